@@ -174,7 +174,7 @@ void AddReturnCommand(CLI::App& app, int& exit_status) {
       "from DATADIR/answers when there is one, else closed with its first values) without writing\n"
       "anything, then the return in use today from them: Form 941 lines 1 to 16 (Form 944 lines 1\n"
       "to 13), with Additional Medicare Tax on line 5d (4d). The printed Form 941 and 944 of\n"
-      "'qreport run' are the revisions the host's module printed; these are the lines to file.\n"
+      "'qreport run' are the 2005 and 2006 revisions, for the records; these are the lines to file.\n"
       "--json prints money as integer cents keyed by line number (docs/formats.md); --csv prints\n"
       "one row per line. -o draws the filing sheet: the same lines, the deposit schedule and the\n"
       "designee on US Letter pages to transcribe from, with the current return's check findings as\n"

@@ -185,10 +185,10 @@ void TellScheduleB(ScheduleBOutcome outcome, const std::string& data_dir) {
             << (outcome == ScheduleBOutcome::kFailed ? " (see the message above)" : "") << "\n";
 }
 
-// The last line of a run that printed a form: the form is the host's revision, not the one to file.
+// The last line of a run that printed a form: the form is the old revision, not the one to file.
 void TellFacsimile(const RunOutcome& outcome, const std::string& data_dir) {
   if (!outcome.form_printed) return;
-  std::cerr << "note: the printed Form 941/944 are the revisions the host's module printed, for its records and "
+  std::cerr << "note: the printed Form 941/944 are the 2005/2006 revisions, kept for the client's records and "
                "printers; to file, use `qreport return "
             << data_dir << "`\n";
 }

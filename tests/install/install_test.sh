@@ -3,7 +3,7 @@
 # programs that know it only through what was installed.
 #
 #   install_test.sh MODE BUILD_DIR SOURCE_DIR
-#     consumers  the README's C host, built with pkg-config and with find_package, and its
+#     consumers  the C host of docs/hosts.md, built with pkg-config and with find_package, and its
 #                Python host, run the demo client through QREPORTPROC; each report must equal
 #                `qreport run`'s; the SONAME and the exported names
 #     manual     every man page shows through `man -l` with its sections; the completion
@@ -25,12 +25,12 @@ install_prefix() {
   cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 }
 
-# The block of the README that follows the line `<!-- example: NAME -->`.
+# The block of docs/hosts.md that follows the line `<!-- example: NAME -->`.
 readme_example() {
   awk -v marker="<!-- example: $1 -->" '
     $0 == marker { found = 1; next }
     found && /^```/ { if (inside) exit; inside = 1; next }
-    inside { print }' "$source/README.md"
+    inside { print }' "$source/docs/hosts.md"
 }
 
 # `qreport run`'s report and device code for a fresh copy of the demo client: the reference
@@ -80,7 +80,7 @@ case $mode in
     reference_run
     readme_example host.c >"$work/host.c"
     readme_example host.py >"$work/host.py"
-    [[ -s $work/host.c && -s $work/host.py ]] || fail "README lost its host.c or host.py example"
+    [[ -s $work/host.c && -s $work/host.py ]] || fail "docs/hosts.md lost its host.c or host.py example"
 
     # C99 with pkg-config, warnings as errors, nothing from the source tree.
     export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
@@ -101,7 +101,7 @@ case $mode in
     fi
 
     check_host python-host python3 "$work/host.py"
-    # The README's declarations of the disk calls: a drive's total size as the command gives it.
+    # The declarations of the disk calls in docs/hosts.md: a drive's total size as the command gives it.
     sed -n '/^def read/,$!p' "$work/host.py" | sed '/^folder, device/,$d' >"$work/declarations.py"
     cat >>"$work/declarations.py" <<'PY'
 drive, mode = make(b"C"), make(b"T")
@@ -111,7 +111,7 @@ lib.QRSTRFREE(drive)
 lib.QRSTRFREE(mode)
 PY
     total=$(LD_LIBRARY_PATH=$prefix/lib QREPORT_DRIVE_C=$work python3 "$work/declarations.py" 2>"$work/showfree.err") ||
-      fail "the README's disk call declarations fail: $(cat "$work/showfree.err")"
+      fail "the disk call declarations of docs/hosts.md fail: $(cat "$work/showfree.err")"
     [[ $total == "$(QREPORT_DRIVE_C=$work "$prefix/bin/qreport" diskfree C --mode T)" && $total -gt 0 ]] ||
       fail "DVDISKFREE through ctypes gives '$total', not qreport diskfree's"
     grep -q '^message: ' "$work/showfree.err" || fail "SHOWFREESP through ctypes showed no message"

@@ -45,7 +45,7 @@ std::string Visible(std::string_view bytes);
 // The line `qreport run` ends standard error with once it has printed a Form 941 or 944 for the
 // client folder `data_dir` (as the command was given it).
 inline std::string FacsimileNote(const std::string& data_dir) {
-  return "note: the printed Form 941/944 are the revisions the host's module printed, for its records and printers; "
+  return "note: the printed Form 941/944 are the 2005/2006 revisions, kept for the client's records and printers; "
          "to file, use `qreport return " + data_dir + "`\n";
 }
 
