@@ -13,6 +13,7 @@
 #include "json/client_document.h"
 #include "json/client_folder_import.h"
 #include "json/employees_csv.h"
+#include "text/counts.h"
 
 namespace qreport::cli {
 namespace {
@@ -48,7 +49,7 @@ int ImportChecked(const ImportOptions& o) {
   }
   if (!errors.empty()) {
     for (const std::string& e : errors) std::cerr << e << "\n";
-    std::cerr << "qreport: nothing was written (" << errors.size() << (errors.size() == 1 ? " problem" : " problems")
+    std::cerr << "qreport: nothing was written (" << Counted(static_cast<std::int64_t>(errors.size()), "problem", "problems")
               << " in the input)\n";
     return kUsage;
   }
@@ -58,7 +59,7 @@ int ImportChecked(const ImportOptions& o) {
     std::cerr << "qreport: " << e.what() << "\n";
     return kCouldNotStart;
   }
-  std::cout << "client folder: " << o.data_dir << " (" << document.folder.employees.size() << " employees)\n";
+  std::cout << "client folder: " << o.data_dir << " (" << Counted(static_cast<std::int64_t>(document.folder.employees.size()), "employee", "employees") << ")\n";
   return kDone;
 }
 

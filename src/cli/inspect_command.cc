@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/table_text.h"
 #include "data/errors.h"
 #include "data/paths.h"
 #include "json/client_document.h"
@@ -40,13 +41,11 @@ bool IsMoneyKey(const std::string& key) {
 void Row(const std::string& key, const nlohmann::ordered_json& j, std::ostream& out) {
   if (key == "warnings" || key.rfind("warnings.", 0) == 0) return;
   std::string value;
-  if (j.is_string()) {
-    value = "\"" + j.get<std::string>() + "\"";
-  } else if (j.is_number_integer() && IsMoneyKey(key)) {
+  if (j.is_number_integer() && IsMoneyKey(key)) {
     value = FormatAmount("#,###,###,###.##", CentsValue(j.get<Cents>()));
     value.erase(0, value.find_first_not_of(' '));
   } else {
-    value = j.dump();
+    value = TableLeafText(key, j, /*quoted=*/true);
   }
   std::string padded = key;
   if (padded.size() < 36) padded.resize(36, ' ');
