@@ -135,5 +135,22 @@ TEST(EmployeesCsv, InspectCsvImportsBackToTheSameFolder) {
   EXPECT_EQ(Files(dir / "to"), Files(dir / "from"));
 }
 
+// The CSV has no column for an index entry's own key: inspect says so rather than lose it unseen.
+TEST(EmployeesCsv, InspectCsvWarnsOfAnIndexKeyItCannotHold) {
+  TempDir dir;
+  ClientFolderSpec spec;
+  spec.client = testing::PlainClient("093026");
+  EmployeeSpec e = testing::PlainEmployee("A1", 100, 100);
+  e.index_key = "OLD1";
+  spec.employees = {e};
+  WriteClientFolder(dir / "from", spec);
+  auto csv = RunQreport(dir, "inspect from --rates-dir from --csv");
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_NE(csv.out.find("\n\"A1\",\"EMPLOYEE A1\",\"Y\",0,1,0.00,1.00,"), std::string::npos) << csv.out;
+  EXPECT_NE(csv.err.find("warning: the index key of \"A1\" (record 1) differs from its record's key; the CSV holds only the record's key"),
+            std::string::npos)
+      << csv.err;
+}
+
 }  // namespace
 }  // namespace qreport
