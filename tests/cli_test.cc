@@ -296,5 +296,74 @@ TEST(Cli, DemoWritesOnlyIntoANewOrEmptyFolderUnlessForced) {
   EXPECT_TRUE(std::filesystem::exists(work / "empty" / "report.txt"));
 }
 
+// The messages a user meets, each teaching what to do: counts in the right number, the nearest
+// command or option, options that exclude each other in words, a date's format with an example
+// and one message for one slip, values in tables as the user wrote them, one unit per table.
+TEST(Cli, MessagesTeach) {
+  TempDir work;
+  ClientFolderSpec spec;
+  spec.client = PlainClient("063026");
+  spec.employees.push_back(testing::PlainEmployee("E001", 1234500, 3965075));
+  WriteClientFolder(work / "client", spec);
+  WriteRatesFile(work / "client", {"6.2", "6.2", "184500", "1.45", "1.45", "200000"});
+  WriteLetterheadFile(work / "client", {"PREPARER ONE", "LINE TWO", "", "", ""});
+  WriteBytes(work / "client" / "save941.info", "\r\n\r\n&LH1% &LH2%\r\nIL\r\n");
+  // The same client with an empty letterhead file in its rates folder.
+  std::filesystem::create_directory(work / "bare");
+  WriteRatesFile(work / "bare", {"6.2", "6.2", "184500", "1.45", "1.45", "200000"});
+  WriteBytes(work / "bare" / "prep", "");
+  WriteBytes(work / "client.json", R"({"format": "qreport client folder 1", "client": {"employer_name": "X",
+      "payroll_date": "063026", "ein": "12-3456789", "city_line": "SPRINGFIELD, IL 62704"}})");
+  WriteBytes(work / "iso-date.json", R"({"format": "qreport client folder 1", "client": {"employer_name": "X",
+      "payroll_date": "2026-03-31", "ein": "12-3456789", "city_line": "SPRINGFIELD, IL 62704"}})");
+  WriteBytes(work / "one.csv", "key,name,wages_qtd,wages_ytd\nE001,ONE,100,100\n");
+
+  struct Case {
+    const char* args;
+    int status;
+    std::vector<std::string> want;     // in standard output and error together
+    std::vector<std::string> not_want;
+  } cases[] = {
+      {"import client.json --employees one.csv one", 0, {"client folder: one (1 employee)\n"}, {"employees"}},
+      {"import iso-date.json two", 2,
+       {"iso-date.json: /client/payroll_date: the payroll date \"2026-03-31\" is not six digits MMDDYY (month, day, year: "
+        "033126 for March 31, 2026)\n",
+        "(1 problem in the input)"},
+       {"the field holds at most"}},
+      {"rnu client", 2, {"qreport: unknown command 'rnu'; did you mean run?\n"}, {}},
+      {"--verison", 2, {"qreport: unknown option --verison; did you mean --version?\n"}, {}},
+      {"inspect client --jsno", 2, {"qreport: unknown option --jsno; did you mean --json?\n"}, {}},
+      {"inspect client --rate-dir client", 2, {"qreport: unknown option --rate-dir; did you mean --rates-dir?\n"}, {}},
+      {"help lnes", 2, {"qreport: no command named 'lnes'; did you mean lines?\n"}, {}},
+      {"frobnicate", 2, {"qreport: unknown command 'frobnicate'\n"}, {"did you mean"}},
+      {"lines --help", 0, {"prints the figures as JSON; cannot be used with --csv\n"}, {"Excludes"}},
+      {"lines client --json --csv", 2, {"qreport: --json cannot be used with --csv\n"}, {"excludes"}},
+      // Tables show a rate as the file has it and a key without its padding; JSON keeps both.
+      {"inspect client --rates-dir client", 0, {"derived.rates.medicare_rate1         0.0145\n"}, {"0.01449999"}},
+      {"lines client --rates-dir client", 0, {"worksheet.employees.1.key                    E001\n"}, {"E001 "}},
+      {"lines client --rates-dir client --json", 0, {"\"key\": \"E001  \""}, {}},
+      // Form 944's line 1 is its wages: dollars, as every other money row; Form 941's is a count.
+      {"lines client --rates-dir client --form 944", 0, {"lines.1                                      39,650.75\n"}, {"3965075"}},
+      {"lines client --rates-dir client", 0, {"lines.1                                      1\n"}, {}},
+      // An empty letterhead file: one message, in each command.
+      {"check client --rates-dir bare", 1,
+       {"warning preparer-empty: preparer codes 1 and 2 name letterhead lines 1 and 2, which are empty\n"},
+       {"prep line", "preparer code 1 "}},
+      {"inspect client --rates-dir bare", 0, {}, {"warning"}},
+      {"run client --rates-dir bare", 0,
+       {"warning: the preparer codes are set ('&LH1% &LH2%') but the letterhead file prep in ",
+        "/bare is empty: the preparer lines will print empty\n"},
+       {"there is no letterhead file"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    Outcome o = RunQreport(work, c.args);
+    EXPECT_EQ(o.status, c.status) << o.err;
+    const std::string all = o.out + o.err;
+    for (const std::string& piece : c.want) EXPECT_NE(all.find(piece), std::string::npos) << piece << "\n" << all;
+    for (const std::string& piece : c.not_want) EXPECT_EQ(all.find(piece), std::string::npos) << piece << "\n" << all;
+  }
+}
+
 }  // namespace
 }  // namespace qreport

@@ -16,6 +16,7 @@
 #include "forms/schedule_b.h"
 #include "data/folder_inspection.h"
 #include "text/ascii.h"
+#include "text/counts.h"
 
 namespace qreport {
 namespace {
@@ -105,11 +106,19 @@ void CheckEntries(const ReportFigures& figures, std::vector<Finding>& out) {
   const std::array<std::string, 3>* printed = figures.form941 ? &figures.form941->preparer : figures.form944 ? &figures.form944->preparer : nullptr;
   if (printed == nullptr || Blank(state.preparer_codes)) return;
   std::array<std::string, 5> named = PreparerLines(UpperAscii(state.preparer_codes), {"1", "2", "3", "4", "5"});
+  // One finding for all the codes (an empty letterhead file empties every line at once).
+  std::vector<std::string> codes, lines;
   for (std::size_t k = 0; k < printed->size(); ++k) {
     if (!named[k].empty() && Blank((*printed)[k])) {
-      Add(out, "preparer-empty", Severity::kWarning,
-          "preparer code " + std::to_string(k + 1) + " names letterhead line " + named[k] + ", which is empty");
+      codes.push_back(std::to_string(k + 1));
+      lines.push_back(named[k]);
     }
+  }
+  if (codes.size() == 1) {
+    Add(out, "preparer-empty", Severity::kWarning, "preparer code " + codes[0] + " names letterhead line " + lines[0] + ", which is empty");
+  } else if (!codes.empty()) {
+    Add(out, "preparer-empty", Severity::kWarning,
+        "preparer codes " + ListInWords(codes) + " name letterhead lines " + ListInWords(lines) + ", which are empty");
   }
 }
 

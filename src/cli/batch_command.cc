@@ -16,6 +16,7 @@
 #include "batch/progress.h"
 #include "batch/summary.h"
 #include "cli/command.h"
+#include "text/counts.h"
 
 namespace qreport::cli {
 namespace {
@@ -82,7 +83,7 @@ int BatchEnd(const BatchResult& result, const fs::path& summary) {
   csv += ".csv";
   std::cout << csv.string() << std::endl;
   if (!result.not_clients.empty()) {
-    std::cerr << "qreport: " << result.not_clients.size() << " folder" << (result.not_clients.size() == 1 ? "" : "s")
+    std::cerr << "qreport: " << Counted(static_cast<std::int64_t>(result.not_clients.size()), "folder", "folders")
               << " without a CLIENT file left out (see not_clients in the summary)\n";
   }
   if (result.interrupted) {

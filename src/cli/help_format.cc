@@ -1,6 +1,10 @@
 #include "cli/help_format.h"
 
+#include <algorithm>
+#include <set>
 #include <sstream>
+
+#include "text/counts.h"
 
 namespace qreport::cli {
 
@@ -32,6 +36,41 @@ std::string HelpFormat::make_usage(const CLI::App* app, std::string name) const 
   return out.str();
 }
 
+std::string HelpFormat::make_option_opts(const CLI::Option* opt) const {
+  std::ostringstream out;
+  if (!opt->get_option_text().empty()) return " " + opt->get_option_text();
+  if (opt->get_type_size() != 0) {
+    if (!opt->get_type_name().empty()) out << " " << get_label(opt->get_type_name());
+    if (!opt->get_default_str().empty()) out << "=" << opt->get_default_str();
+    if (opt->get_expected_max() == CLI::detail::expected_max_vector_size) {
+      out << " ...";
+    } else if (opt->get_expected_min() > 1) {
+      out << " x " << opt->get_expected();
+    }
+  }
+  if (!opt->get_envname().empty()) out << " (env: " << opt->get_envname() << ")";
+  return out.str();
+}
+
+namespace {
+
+// "--a", "--a or --b", "--a, --b or --c".
+std::string InWords(const std::set<CLI::Option*>& options) {
+  std::vector<std::string> names;
+  for (const CLI::Option* o : options) names.push_back(o->get_name());
+  std::sort(names.begin(), names.end());
+  return ListInWords(names, "or");
+}
+
+}  // namespace
+
+std::string HelpFormat::make_option_desc(const CLI::Option* opt) const {
+  std::string text = opt->get_description();
+  if (!opt->get_needs().empty()) text += "; needs " + InWords(opt->get_needs());
+  if (!opt->get_excludes().empty()) text += "; cannot be used with " + InWords(opt->get_excludes());
+  return text;
+}
+
 std::string HelpFormat::make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const {
   if (mode == CLI::AppFormatMode::Sub) return make_expanded(app);
   std::ostringstream out;
@@ -52,21 +91,86 @@ std::string AfterColon(const std::string& message) {
   return at == std::string::npos ? message : message.substr(at + 2);
 }
 
+// The number of slips that turn `a` into `b`: a letter changed, left out, added, or two
+// neighbours swapped.
+std::size_t Slips(const std::string& a, const std::string& b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      std::size_t changed = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + changed});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+std::string DidYouMean(const std::string& typed, const std::vector<std::string>& names) {
+  std::string nearest = NearestName(typed, names);
+  return nearest.empty() ? "" : "; did you mean " + nearest + "?";
+}
+
+std::vector<std::string> CommandNames(const CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) names.push_back(command->get_name());
+  return names;
+}
+
+// The long options of `app` as typed ("--json"), its help and version flags included.
+std::vector<std::string> OptionNames(const CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::Option* opt : app.get_options([](const CLI::Option* o) { return o->nonpositional(); })) {
+    for (const std::string& name : opt->get_lnames()) names.push_back("--" + name);
+  }
+  return names;
+}
+
 }  // namespace
+
+std::string NearestName(const std::string& typed, const std::vector<std::string>& names) {
+  std::string bare = typed.substr(typed.find_first_not_of('-') == std::string::npos ? typed.size() : typed.find_first_not_of('-'));
+  const std::size_t allowed = bare.size() >= 6 ? 2 : 1;
+  std::string nearest;
+  std::size_t best = allowed + 1;
+  for (const std::string& name : names) {
+    std::string bare_name = name.substr(name.find_first_not_of('-') == std::string::npos ? name.size() : name.find_first_not_of('-'));
+    std::size_t slips = Slips(bare, bare_name);
+    if (slips < best && slips < bare_name.size()) {
+      best = slips;
+      nearest = name;
+    }
+  }
+  return nearest;
+}
 
 std::string PlainUsageError(const CLI::App& app, const CLI::ParseError& error, const std::vector<std::string>& args) {
   const std::string message = error.what();
   if (app.get_subcommands().empty()) {
     if (args.empty()) return "no command given";
-    if (args.front().empty() || args.front()[0] != '-') return "unknown command '" + args.front() + "'";
-    return "unknown option " + args.front();
+    if (args.front().empty() || args.front()[0] != '-') {
+      return "unknown command '" + args.front() + "'" + DidYouMean(args.front(), CommandNames(app));
+    }
+    return "unknown option " + args.front() + DidYouMean(args.front(), OptionNames(app));
   }
   if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
-    // The first argument the parser could not place says it best.
-    std::string first = AfterColon(message);
-    first = first.substr(0, first.find(' '));
-    if (first.size() > 1 && first[0] == '-') return "unknown option " + first;
+    // An unknown option says it best (its value is left over too), else the first argument the
+    // parser could not place.
+    std::istringstream extras(AfterColon(message));
+    std::string first, word;
+    while (extras >> word) {
+      if (first.empty() || (word.size() > 1 && word[0] == '-' && first[0] != '-')) first = word;
+    }
+    if (first.size() > 1 && first[0] == '-') {
+      return "unknown option " + first + DidYouMean(first.substr(0, first.find('=')), OptionNames(*app.get_subcommands().back()));
+    }
     return "unexpected argument '" + first + "'";
+  }
+  if (dynamic_cast<const CLI::ExcludesError*>(&error) != nullptr) {
+    // "--json excludes --csv"
+    std::size_t at = message.find(" excludes ");
+    if (at != std::string::npos) return message.substr(0, at) + " cannot be used with " + message.substr(at + 10);
   }
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
     std::size_t colon = message.find(':');

@@ -16,12 +16,21 @@ class HelpFormat : public CLI::Formatter {
   HelpFormat();
   std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override;
   std::string make_usage(const CLI::App* app, std::string name) const override;
+  // The option's value and default; what it needs or excludes goes into its description.
+  std::string make_option_opts(const CLI::Option* opt) const override;
+  // The description, then "; cannot be used with --csv" and "; needs --x" in words.
+  std::string make_option_desc(const CLI::Option* opt) const override;
 };
 
 // The problem of a usage error in plain words, one line, without the program's name: "unknown
 // command 'frob'", "unknown option --colour", "--kind needs a value", "DATADIR is missing".
 // `args` are the command's arguments after the program name.
 std::string PlainUsageError(const CLI::App& app, const CLI::ParseError& error, const std::vector<std::string>& args);
+
+// The name among `names` that `typed` most likely misspells (one letter wrong, missing, extra or
+// two letters swapped; two such slips in a name of six letters or more), or "" when none is that
+// close. `qreport rnu` gives "run", `--jsno` "--json".
+std::string NearestName(const std::string& typed, const std::vector<std::string>& names);
 
 // "qreport run --help" for the subcommand being parsed, "qreport --help" when there is none.
 std::string HelpCommandFor(const CLI::App& app);

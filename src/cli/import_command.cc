@@ -13,6 +13,7 @@
 #include "json/client_document.h"
 #include "json/client_folder_import.h"
 #include "json/employees_csv.h"
+#include "text/counts.h"
 
 namespace qreport::cli {
 namespace {
@@ -48,7 +49,7 @@ int ImportChecked(const ImportOptions& o) {
   }
   if (!errors.empty()) {
     for (const std::string& e : errors) std::cerr << e << "\n";
-    std::cerr << "qreport: nothing was written (" << errors.size() << (errors.size() == 1 ? " problem" : " problems")
+    std::cerr << "qreport: nothing was written (" << Counted(static_cast<std::int64_t>(errors.size()), "problem", "problems")
               << " in the input)\n";
     return kUsage;
   }
@@ -58,7 +59,7 @@ int ImportChecked(const ImportOptions& o) {
     std::cerr << "qreport: " << e.what() << "\n";
     return kCouldNotStart;
   }
-  std::cout << "client folder: " << o.data_dir << " (" << document.folder.employees.size() << " employees)\n";
+  std::cout << "client folder: " << o.data_dir << " (" << Counted(static_cast<std::int64_t>(document.folder.employees.size()), "employee", "employees") << ")\n";
   return kDone;
 }
 
@@ -82,8 +83,11 @@ void AddImportCommand(CLI::App& app, int& exit_status) {
       "CLIENT.json is a client document as 'qreport inspect --json' prints it (docs/formats.md,\n"
       "docs/client.schema.json); amounts are integer cents or decimal text such as \"1234.56\".\n"
       "--employees takes the employees from a CSV file with a header row instead (columns key,\n"
-      "name, fica_flag, exempt_code, record_number, misc_amount_1, qtd1-qtd9, ytd1-ytd9,\n"
-      "other1-other9, plan1-plan3). The rates and letterhead files go into DATADIR, or into\n"
+      "name, fica_flag, exempt_code, record_number, advance_eic, wages_qtd, tips_qtd,\n"
+      "fica_withheld_qtd, federal_withheld_qtd, state_withheld_qtd, amount6_qtd-amount9_qtd, the\n"
+      "same with _ytd, other1-other9, plan1-plan3 (subtracted from the wages line); the numbered\n"
+      "qtd1-qtd9, ytd1-ytd9 and misc_amount_1 are read too; 'qreport inspect --csv' writes such a\n"
+      "file). The rates and letterhead files go into DATADIR, or into\n"
       "--rates-dir (a file there that holds other bytes is replaced only with --force). Texts are\n"
       "UTF-8, stored in code page 1252. Every problem is named (FILE:LINE:COLUMN or FILE:\n"
       "/json/path), slips that would make a wrong return among them (EIN, payroll date, city line,\n"

@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/table_text.h"
 #include "data/errors.h"
 #include "data/paths.h"
 #include "json/client_document.h"
+#include "json/employees_csv.h"
 #include "json/json_stream.h"
+#include "text/ascii.h"
 #include "text/masks.h"
 
 namespace qreport::cli {
@@ -23,6 +26,7 @@ struct InspectOptions {
   std::string data_dir;
   std::string rates_dir;
   bool json = false;
+  bool csv = false;
 };
 
 bool IsMoneyKey(const std::string& key) {
@@ -37,17 +41,45 @@ bool IsMoneyKey(const std::string& key) {
 void Row(const std::string& key, const nlohmann::ordered_json& j, std::ostream& out) {
   if (key == "warnings" || key.rfind("warnings.", 0) == 0) return;
   std::string value;
-  if (j.is_string()) {
-    value = "\"" + j.get<std::string>() + "\"";
-  } else if (j.is_number_integer() && IsMoneyKey(key)) {
+  if (j.is_number_integer() && IsMoneyKey(key)) {
     value = FormatAmount("#,###,###,###.##", CentsValue(j.get<Cents>()));
     value.erase(0, value.find_first_not_of(' '));
   } else {
-    value = j.dump();
+    value = TableLeafText(key, j, /*quoted=*/true);
   }
   std::string padded = key;
   if (padded.size() < 36) padded.resize(36, ' ');
   out << padded << " " << value << "\n";
+}
+
+// The employees as the CSV `import --employees` reads, one row as each is read; an index key
+// that differs from its record's key has no column, so a warning names it.
+class EmployeesCsvSink final : public InspectionSink {
+ public:
+  void Start(const Inspection&) override { std::cout << EmployeesCsvHeader(); }
+  void OnEmployee(const EmployeeSpec& employee) override {
+    std::cout << EmployeeCsvRow(employee);
+    if (employee.index_key) {
+      warnings.push_back("the index key of \"" + Trim(employee.key) + "\" (record " + std::to_string(employee.record_number) +
+                         ") differs from its record's key; the CSV holds only the record's key");
+    }
+  }
+  std::vector<std::string> warnings;
+};
+
+int InspectCsv(const InspectOptions& o) {
+  EmployeesCsvSink sink;
+  Inspection inspection;
+  try {
+    inspection = InspectClientFolder(o.data_dir, o.rates_dir, &sink);
+  } catch (const RunError& e) {
+    std::cout << std::flush;
+    std::cerr << "qreport: cannot read the client folder (error " << e.number() << "): " << e.what() << "\n";
+    return kCouldNotStart;
+  }
+  for (const std::string& w : inspection.warnings) std::cerr << "warning: " << w << "\n";
+  for (const std::string& w : sink.warnings) std::cerr << "warning: " << w << "\n";
+  return kDone;
 }
 
 // The document is written as the folder is read, one employee at a time.
@@ -63,6 +95,7 @@ int Inspect(const InspectOptions& o) {
               << " is a link that leads out of the client folder; it is not read\n";
     return kCouldNotStart;
   }
+  if (o.csv) return InspectCsv(o);
   std::unique_ptr<JsonOut> out;
   if (o.json) {
     out = std::make_unique<JsonText>(std::cout);
@@ -102,10 +135,13 @@ void AddInspectCommand(CLI::App& app, int& exit_status) {
       "the \"warnings\" list with --json) of what the run would silently read as zero or skip.\n"
       "Writes nothing, not even the empty files a run would create. A folder with a file that is a\n"
       "link leading out of it is not read (exit 1). --json prints the client\n"
-      "document that 'qreport import' reads (docs/formats.md, docs/client.schema.json).");
+      "document that 'qreport import' reads (docs/formats.md, docs/client.schema.json); --csv prints\n"
+      "the employees as the CSV that 'qreport import --employees' reads, each column named for what\n"
+      "it holds (wages_qtd, tips_ytd, plan1, ...).");
   sub->add_option("DATADIR", options->data_dir, "the client folder")->required()->type_name("");
   sub->add_option("--rates-dir", options->rates_dir, "the folder of FICA.RAT and prep (default: .)")->type_name("DIR");
-  sub->add_flag("--json", options->json, "prints the client document as JSON");
+  CLI::Option* json = sub->add_flag("--json", options->json, "prints the client document as JSON");
+  sub->add_flag("--csv", options->csv, "prints the employees as CSV")->excludes(json);
   sub->callback([options, &exit_status] { exit_status = Inspect(*options); });
 }
 

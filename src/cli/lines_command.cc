@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cli/command.h"
+#include "cli/table_text.h"
 #include "json/figures_json.h"
 #include "json/json_stream.h"
 #include "platform/platform.h"
@@ -58,28 +59,30 @@ class LookingPlatform final : public Platform {
 };
 
 // The figures as "key,value" rows (or aligned columns for the table), keys as JsonRows makes
-// them. In the table money shows in dollars.
-bool IsCount(const std::string& key) {
-  for (const char* count : {"lines.1", "quarter", "year", "worksheet.totals.employee_count", "worksheet_error"}) {
+// them. In the table money shows in dollars; a count (Form 941's line 1, the employee count, the
+// quarter) shows as the number it is. `form` is the "form" row's value ("941", "944").
+bool IsCount(const std::string& key, const std::string& form) {
+  if (key == "lines.1") return form == "941";  // Form 944's line 1 is its wages
+  for (const char* count : {"quarter", "year", "worksheet.totals.employee_count", "worksheet_error"}) {
     if (key == count) return true;
   }
-  return false;
+  return key.rfind("voucher.quarters_marked.", 0) == 0;
 }
 
-void Row(const std::string& key, const nlohmann::ordered_json& j, bool table, std::ostream& out) {
+void Row(const std::string& key, const nlohmann::ordered_json& j, bool table, const std::string& form, std::ostream& out) {
   std::string value;
   if (j.is_string()) {
-    value = j.get<std::string>();
+    value = table ? TableLeafText(key, j, /*quoted=*/false) : j.get<std::string>();
     if (!table && (value.find_first_of(",\"\r\n") != std::string::npos)) {
       std::string quoted = "\"";
       for (char c : value) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
       value = quoted + "\"";
     }
-  } else if (j.is_number_integer() && table && !IsCount(key)) {
+  } else if (j.is_number_integer() && table && !IsCount(key, form)) {
     value = FormatAmount("#,###,###,###.##", CentsValue(j.get<Cents>()));
     value.erase(0, value.find_first_not_of(' '));
   } else {
-    value = j.dump();
+    value = table ? TableLeafText(key, j, /*quoted=*/false) : j.dump();
   }
   if (table) {
     std::string padded = key;
@@ -106,10 +109,15 @@ int Lines(const LinesOptions& o) {
   } else {
     // The heading goes out with the first row, so that an answers file with errors prints none.
     const bool table = !o.csv;
-    out = std::make_unique<JsonRows>([table, headed = false](const std::string& key, const nlohmann::ordered_json& leaf) mutable {
-      if (!headed) std::cout << (table ? "money in dollars; every key as in `qreport lines --json` (docs/formats.md)\n" : "key,value\n");
+    out = std::make_unique<JsonRows>([table, headed = false, form = std::string()](const std::string& key,
+                                                                                   const nlohmann::ordered_json& leaf) mutable {
+      if (!headed) {
+        std::cout << (table ? "money in dollars; every key as in `qreport lines --json` (docs/formats.md)\n"
+                            : "key,value\n");
+      }
       headed = true;
-      Row(key, leaf, table, std::cout);
+      if (key == "form" && leaf.is_string()) form = leaf.get<std::string>();
+      Row(key, leaf, table, form, std::cout);
     });
   }
   ReportFigures figures;

@@ -57,7 +57,12 @@ void AddHelpCommand(CLI::App& app, int& exit_status) {
       for (CLI::App* candidate : app.get_subcommands([](CLI::App*) { return true; })) {
         if (candidate->get_name() == *topic) command = candidate;
       }
-      if (command == nullptr) throw CLI::ValidationError("no command named '" + *topic + "'");
+      if (command == nullptr) {
+        std::vector<std::string> names;
+        for (CLI::App* candidate : app.get_subcommands([](CLI::App*) { return true; })) names.push_back(candidate->get_name());
+        std::string nearest = qreport::cli::NearestName(*topic, names);
+        throw CLI::ValidationError("no command named '" + *topic + "'" + (nearest.empty() ? "" : "; did you mean " + nearest + "?"));
+      }
       std::cout << command->help(app.get_name(), CLI::AppFormatMode::Normal);
     }
     exit_status = kDone;

@@ -18,6 +18,7 @@
 #include "escp/interpreter.h"
 #include "platform/files.h"
 #include "text/numbers.h"
+#include "text/counts.h"
 
 namespace qreport::cli {
 
@@ -132,14 +133,14 @@ int Render(const RenderRequest& request) {
                   << ": " << d.message << "\n";
       }
       if (drawn.more_diagnostics > 0) {
-        std::cerr << (input == "-" ? "<stdin>" : input) << ": " << drawn.more_diagnostics
-                  << " more sequences skipped\n";
+        std::cerr << (input == "-" ? "<stdin>" : input) << ": " << Counted(static_cast<std::int64_t>(drawn.more_diagnostics), "more sequence", "more sequences")
+                  << " skipped\n";
       }
     }
     if (!pdf_to_stdout) {
       std::cout << "pdf: " << request.pdf << "\n";
       if (!request.png_dir.empty()) {
-        std::cout << "png: " << drawn.pngs.size() << (drawn.pngs.size() == 1 ? " page in " : " pages in ")
+        std::cout << "png: " << Counted(static_cast<std::int64_t>(drawn.pngs.size()), "page", "pages") << " in "
                   << request.png_dir << "\n";
       }
       std::cout << std::flush;

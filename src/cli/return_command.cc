@@ -81,6 +81,7 @@ void PrintRow(const Row& row, bool csv) {
 // The rows of the tax lines (a two-column line is one row) and of the schedule line.
 void PrintLines(const CurrentReturn& filed, bool csv) {
   auto money = [csv](Cents cents) { return csv ? CsvMoney(cents) : TableMoney(cents); };
+  if (!csv) std::cout << "money in dollars; counts as numbers, a checked box as X\n";
   PrintRow({"line", "caption", "column 1", "column 2"}, csv);
   for (const CurrentLine& line : filed.numbering()) {
     if (line.column == 2) continue;

@@ -27,6 +27,7 @@
 #include "run/saved_entries.h"
 #ifdef QREPORT_RENDERER
 #include "escp/cairo/render.h"
+#include "text/counts.h"
 #endif
 
 namespace qreport::cli {
@@ -108,11 +109,15 @@ void WarnAboutSetUp(const RunRequest& request, const PlannedRun& plan, const std
   if (std::string problem = RatesProblem(request.data_dir, request.rates_dir); !problem.empty()) {
     std::cerr << "warning: " << problem << "\n";
   }
-  if (plan.form_route && !HasContent(ResolveHostPath(request.rates_dir, kLetterheadFileName))) {
+  const fs::path letterhead = ResolveHostPath(request.rates_dir, kLetterheadFileName);
+  if (plan.form_route && !HasContent(letterhead)) {
     std::string codes = PreparerCodes(plan, answers);
     if (codes.find_first_not_of(' ') != std::string::npos) {
-      std::cerr << "warning: the preparer codes are set ('" << codes << "') but there is no letterhead file prep in "
-                << rates_folder << ": the preparer lines will print empty\n";
+      std::error_code ec;
+      std::cerr << "warning: the preparer codes are set ('" << codes << "') but "
+                << (fs::exists(letterhead, ec) ? "the letterhead file prep in " + rates_folder + " is empty"
+                                               : "there is no letterhead file prep in " + rates_folder)
+                << ": the preparer lines will print empty\n";
     }
   }
   if (!DialogsReachAUser(request.platform)) {
@@ -267,7 +272,7 @@ int RunClientReport(const RunRequest& request) {
       break;
   }
   if (!cut_short.empty()) {
-    std::cerr << "qreport: damaged: " << cut_short.size() << " record file" << (cut_short.size() == 1 ? " is" : "s are")
+    std::cerr << "qreport: damaged: " << Counted(static_cast<std::int64_t>(cut_short.size()), "record file is", "record files are")
               << " cut short; " << report << " holds what they hold, with their missing bytes as zeros\n";
     TellFacsimile(outcome, request.data_dir);
     return kDamaged;

@@ -55,7 +55,7 @@ std::optional<std::string> PayrollDateProblem(std::string_view mmddyy) {
     return "the payroll date " + Quoted(date) + " is no real date MMDDYY (no month " + std::string(date.substr(0, 2)) +
            " with a day " + std::string(date.substr(2, 2)) + "): the run would find no quarter in it";
   }
-  return "the payroll date " + Quoted(date) + " is not six digits MMDDYY";
+  return "the payroll date " + Quoted(date) + " is not six digits MMDDYY (month, day, year: 033126 for March 31, 2026)";
 }
 
 std::optional<std::string> CityLineProblem(std::string_view city_line, std::string_view state, std::string_view zip) {

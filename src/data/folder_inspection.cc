@@ -18,6 +18,7 @@
 #include "text/ascii.h"
 #include "text/json_text.h"
 #include "text/numbers.h"
+#include "text/counts.h"
 
 namespace qreport {
 namespace {
@@ -213,8 +214,8 @@ void EmployeeInspection::Open(std::uint64_t index_size, std::uint64_t master_siz
   opened_ = true;
   entries_ = IndexEntryCount(index_size);
   if (index_size % kIndexRecordLength != 0) {
-    Warn("EMPLOYEE.idx: " + std::to_string(index_size) + " bytes, a partial last entry (" + std::to_string(entries_) +
-         " entries are read)");
+    Warn("EMPLOYEE.idx: " + std::to_string(index_size) + " bytes, a partial last entry (" + Counted(entries_, "entry is", "entries are") +
+         " read)");
   }
   if (master_size % kEmployeeRecordLength != 0) {
     Warn("EMPLOYEE.fil: " + std::to_string(master_size) + " bytes, a partial last record: its missing bytes read as zero");
@@ -243,7 +244,7 @@ void EmployeeInspection::OnEntry(std::int64_t entry, Bytes index, Bytes master, 
   }
   if (static_cast<std::uint64_t>(employee.record_number) > master_records_) {
     Warn(where + ": record number " + std::to_string(employee.record_number) + " is past the end of EMPLOYEE.fil (" +
-         std::to_string(master_records_) + " records): its amounts read as zero");
+         Counted(static_cast<std::int64_t>(master_records_), "record", "records") + "): its amounts read as zero");
   }
   bool odd = false;
   employee.key = TrimRight(TextAt(master, kKeyOffset, kKeyWidth));
@@ -323,11 +324,21 @@ void FolderInspection::Letterhead() {
   fs::path letterhead_path = ResolveHostPath(rates_dir_, kLetterheadFileName);
   if (!Exists(letterhead_path)) return;
   std::string record = ReadWholeFile(letterhead_path);
+  // An empty file is a letterhead of blank lines: nothing to warn of. A file cut short gets one
+  // warning, and its missing bytes are not also told as unprintable bytes of each line.
+  const std::size_t present = record.size();
+  if (present != 0 && present < kLetterheadRecordLength) {
+    Warn("prep: " + std::to_string(present) + " bytes, a partial record of " + std::to_string(kLetterheadRecordLength) +
+         ": the missing bytes read as zero");
+  }
   record.resize(std::max(record.size(), kLetterheadRecordLength), '\0');
   std::array<std::string, 5> lines;
   for (std::size_t i = 0; i < 5; ++i) {
     lines[i] = TrimRight(record.substr(i * kLetterheadLineWidth, kLetterheadLineWidth));
-    CheckText("prep line " + std::to_string(i + 1), lines[i]);
+    const std::size_t start = i * kLetterheadLineWidth;
+    if (start < present) {
+      CheckText("prep line " + std::to_string(i + 1), TrimRight(record.substr(start, std::min(kLetterheadLineWidth, present - start))));
+    }
   }
   doc_.letterhead = lines;
 }

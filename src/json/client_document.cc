@@ -434,7 +434,17 @@ ClientSpec DocumentReader::Client(const Tree& c) {
   s.ein = Text(c, "ein", path);
   s.city_line = Text(c, "city_line", path);
   auto rule = [&](const char* key, const std::optional<std::string>& problem) {
-    if (problem) Error(path + "/" + key, Utf8FromCp1252(*problem));  // the rules quote the stored bytes
+    if (!problem) return;
+    const std::string what = Utf8FromCp1252(*problem);  // the rules quote the stored bytes
+    // One message for one slip: a rule that quotes the whole value says what the field wants, so
+    // the schema's "too long" for the same field ("2026-03-31" for a date MMDDYY) goes. A rule
+    // that quotes only the part the field holds leaves it: it tells what was cut.
+    auto typed = c.find(key);
+    if (typed != c.end() && typed->is_string() && what.find("\"" + typed->get<std::string>() + "\"") != std::string::npos) {
+      const std::string place = file_ + ": " + path + "/" + key + ": ";
+      std::erase_if(errors_, [&](const std::string& e) { return e.starts_with(place) && e.find(kTooLongForField) != std::string::npos; });
+    }
+    Error(path + "/" + key, what);
   };
   rule("ein", EinProblem(EinWithSuffix(s.ein, s.ein_suffix)));
   rule("payroll_date", PayrollDateProblem(s.payroll_date));

@@ -247,7 +247,8 @@ TEST(ClientDocument, EachProblemIsOneLineNamingItsPlace) {
       {"unknown keys, each named", head + R"(, "clients": {}, "client": {"employer_nme": "X", "a/b~": 1}})",
        {"c.json: /client/a~1b~0: unknown key", "c.json: /client/employer_nme: unknown key", "c.json: /clients: unknown key",
         "c.json: /client/ein: the EIN \"\" is not nine digits written NN-NNNNNNN",
-        "c.json: /client/payroll_date: the payroll date \"\" is not six digits MMDDYY",
+        "c.json: /client/payroll_date: the payroll date \"\" is not six digits MMDDYY (month, day, year: 033126 for March 31, "
+        "2026)",
         "c.json: /client/city_line: the city line \"\" has no comma between the city and the state and ZIP (\"CITY, ST 12345\"): "
         "the forms would print the state and ZIP blank"}},
       {"a wrong type", head + R"(, "plans_file": "yes", "employees": {}})",

@@ -157,7 +157,7 @@ void Describe(Problem problem, const Json& document, const std::vector<std::stri
     std::size_t characters = 0;  // each character is a byte of the field
     for (char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     lines.push_back(at + (pointer.empty() ? "/" : pointer) + ": \"" + Excerpt(text) + "\" is " + std::to_string(characters) +
-                    " bytes; the field holds at most " + node->value("maxLength", Json()).dump());
+                    " bytes" + std::string(kTooLongForField) + node->value("maxLength", Json()).dump());
   } else {
     lines.push_back(at + (pointer.empty() ? "/" : pointer) + ": expected " + Expected(*node) + ", got " + Excerpt(value->dump()));
   }

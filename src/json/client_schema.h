@@ -15,6 +15,10 @@ namespace qreport {
 // The bytes of docs/client.schema.json, made into a source file at build time.
 extern const std::string_view kClientSchemaText;
 
+// What a "too long" line says after the text's length: "\"TEXT\" is N bytes; the field holds
+// at most W".
+inline constexpr std::string_view kTooLongForField = "; the field holds at most ";
+
 // A key as a step of a JSON pointer ("~" and "/" escaped), cut short when long.
 std::string PointerStep(std::string_view key);
 

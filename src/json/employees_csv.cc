@@ -2,6 +2,7 @@
 
 #include <csv.h>
 
+#include <array>
 #include <map>
 #include <optional>
 
@@ -9,6 +10,7 @@
 #include "json/document_rules.h"
 #include "text/ascii.h"
 #include "text/json_text.h"
+#include "text/masks.h"
 
 namespace qreport {
 namespace {
@@ -19,26 +21,63 @@ enum class Column { kKey, kName, kFicaFlag, kExemptCode, kRecordNumber, kMisc, k
 struct ColumnSpec {
   Column column;
   int item = 0;  // the item of qtd/ytd/other or the plan, from 1
+
+  bool operator<(const ColumnSpec& other) const {
+    return column != other.column ? column < other.column : item < other.item;
+  }
 };
 
-std::optional<ColumnSpec> ColumnNamed(const std::string& name) {
-  static const std::map<std::string, Column> plain = {
-      {"key", Column::kKey},           {"name", Column::kName},
-      {"fica_flag", Column::kFicaFlag}, {"exempt_code", Column::kExemptCode},
-      {"record_number", Column::kRecordNumber}, {"misc_amount_1", Column::kMisc}};
-  if (auto it = plain.find(name); it != plain.end()) return ColumnSpec{it->second};
-  struct Group {
-    const char* prefix;
-    Column column;
-    std::size_t count;
-  } groups[] = {{"qtd", Column::kQtd, 9}, {"ytd", Column::kYtd, 9}, {"other", Column::kOther, 9}, {"plan", Column::kPlan, 3}};
-  for (const Group& g : groups) {
-    std::string prefix = g.prefix;
-    if (name.size() == prefix.size() + 1 && name.compare(0, prefix.size(), prefix) == 0 && name.back() >= '1' &&
-        name.back() <= static_cast<char>('0' + g.count)) {
-      return ColumnSpec{g.column, name.back() - '0'};
-    }
+// What each quarter and year amount item holds, as the worksheet and the forms read it; the
+// items the report never reads keep their number.
+constexpr std::array<std::string_view, kAmountItems> kItemNames = {
+    "wages", "tips", "fica_withheld", "federal_withheld", "state_withheld", "amount6", "amount7", "amount8", "amount9"};
+static_assert(kWages == 1 && kTips == 2 && kFicaWithheld == 3 && kFederalWithheld == 4 && kStateWithheld == 5);
+
+constexpr std::string_view kAdvanceEicColumn = "advance_eic";
+
+// The column's name as `inspect --csv` writes it.
+std::string PlainName(const ColumnSpec& spec) {
+  auto numbered = [&](std::string_view prefix) { return std::string(prefix) + std::to_string(spec.item); };
+  switch (spec.column) {
+    case Column::kKey: return "key";
+    case Column::kName: return "name";
+    case Column::kFicaFlag: return "fica_flag";
+    case Column::kExemptCode: return "exempt_code";
+    case Column::kRecordNumber: return "record_number";
+    case Column::kMisc: return std::string(kAdvanceEicColumn);
+    case Column::kQtd: return std::string(kItemNames[static_cast<std::size_t>(spec.item - 1)]) + "_qtd";
+    case Column::kYtd: return std::string(kItemNames[static_cast<std::size_t>(spec.item - 1)]) + "_ytd";
+    case Column::kOther: return numbered("other");
+    case Column::kPlan: return numbered("plan");
   }
+  return {};
+}
+
+// Every column in the order `inspect --csv` writes them.
+std::vector<ColumnSpec> AllColumns() {
+  std::vector<ColumnSpec> columns = {{Column::kKey}, {Column::kName}, {Column::kFicaFlag}, {Column::kExemptCode},
+                                     {Column::kRecordNumber}, {Column::kMisc}};
+  for (Column group : {Column::kQtd, Column::kYtd, Column::kOther}) {
+    for (int item = 1; item <= kAmountItems; ++item) columns.push_back({group, item});
+  }
+  for (int plan = 1; plan <= kPlans; ++plan) columns.push_back({Column::kPlan, plan});
+  return columns;
+}
+
+// The column a header name means: its plain name, or the older numbered one (`qtd1`,
+// `misc_amount_1`) that names the same amount.
+std::optional<ColumnSpec> ColumnNamed(const std::string& name) {
+  static const std::map<std::string, ColumnSpec> names = [] {
+    std::map<std::string, ColumnSpec> all;
+    for (const ColumnSpec& spec : AllColumns()) all.emplace(PlainName(spec), spec);
+    all.emplace("misc_amount_1", ColumnSpec{Column::kMisc});
+    for (int item = 1; item <= kAmountItems; ++item) {
+      all.emplace("qtd" + std::to_string(item), ColumnSpec{Column::kQtd, item});
+      all.emplace("ytd" + std::to_string(item), ColumnSpec{Column::kYtd, item});
+    }
+    return all;
+  }();
+  if (auto it = names.find(name); it != names.end()) return it->second;
   return std::nullopt;
 }
 
@@ -127,7 +166,7 @@ bool ParseCsvRows(std::string_view csv, const std::string& file, CsvState& state
 std::vector<std::optional<ColumnSpec>> HeaderColumns(const CsvState& state, const std::string& file,
                                                      std::vector<std::string>& errors) {
   std::vector<std::optional<ColumnSpec>> columns;
-  std::map<std::string, std::size_t> seen;  // each column's name and where it is
+  std::map<ColumnSpec, std::pair<std::string, std::size_t>> seen;  // each column's field, its name and where it is
   bool has_key = false, has_name = false;
   for (std::size_t c = 0; c < state.rows[0].size(); ++c) {
     std::string name = Trim(state.rows[0][c]);
@@ -138,8 +177,11 @@ std::vector<std::optional<ColumnSpec>> HeaderColumns(const CsvState& state, cons
       errors.push_back(where + "unknown column \"" + Excerpt(name) + "\" (docs/formats.md lists the columns)");
       continue;
     }
-    if (auto [it, fresh] = seen.emplace(name, c + 1); !fresh) {
-      errors.push_back(where + "column \"" + name + "\" is named twice (first as column " + std::to_string(it->second) + ")");
+    if (auto [it, fresh] = seen.emplace(*columns.back(), std::pair{name, c + 1}); !fresh) {
+      const auto& [first_name, first_column] = it->second;
+      errors.push_back(where + (first_name == name ? "column \"" + name + "\" is named twice (first as column " + std::to_string(first_column) + ")"
+                                                   : "column \"" + name + "\" gives the same amount as column " + std::to_string(first_column) +
+                                                         " (\"" + first_name + "\"); keep one of them"));
     }
     if (columns.back()->column == Column::kKey) has_key = true;
     if (columns.back()->column == Column::kName) has_name = true;
@@ -274,6 +316,50 @@ std::vector<EmployeeSpec> ReadEmployeesCsv(std::string_view csv, const std::stri
   CheckRecordNumbers(employees, places, names, errors);
   CheckEmployeeKeys(employees, places, names, errors);
   return employees;
+}
+
+namespace {
+
+// A text field, always quoted: the reader would drop an unquoted field's outer blanks.
+std::string QuotedField(std::string_view bytes) {
+  std::string out = "\"";
+  for (char c : BytesToJsonText(bytes)) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string AmountField(Cents cents) { return FormatAmount("0.00", CentsValue(cents)); }
+
+}  // namespace
+
+std::string EmployeesCsvHeader() {
+  std::string line;
+  for (const ColumnSpec& spec : AllColumns()) line += (line.empty() ? "" : ",") + PlainName(spec);
+  return line + "\n";
+}
+
+std::string EmployeeCsvRow(const EmployeeSpec& employee) {
+  const bool has_record = !employee.literal_record_number || employee.record_number >= 1;
+  std::string line;
+  for (const ColumnSpec& spec : AllColumns()) {
+    if (!line.empty() || spec.column != Column::kKey) line += ',';
+    if (!has_record && spec.column != Column::kKey && spec.column != Column::kRecordNumber) continue;
+    switch (spec.column) {
+      case Column::kKey: line += QuotedField(employee.key); break;
+      case Column::kName: line += QuotedField(employee.name); break;
+      case Column::kFicaFlag: line += QuotedField(std::string(1, employee.fica_flag)); break;
+      case Column::kExemptCode: line += std::to_string(employee.exempt_code); break;
+      case Column::kRecordNumber: line += std::to_string(employee.record_number); break;
+      case Column::kMisc: line += AmountField(employee.misc_amount_1); break;
+      case Column::kQtd: line += AmountField(employee.qtd[spec.item]); break;
+      case Column::kYtd: line += AmountField(employee.ytd[spec.item]); break;
+      case Column::kOther: line += AmountField(employee.other[spec.item]); break;
+      case Column::kPlan: line += AmountField(employee.plans[spec.item]); break;
+    }
+  }
+  return line + "\n";
 }
 
 }  // namespace qreport
