@@ -83,7 +83,8 @@ Outcome Collect(const fs::path& dir, const std::string& output, const testing::P
 }
 
 TEST(TerminalDialog, KeysInAPaneDoWhatTheAnswersFileDoes) {
-  // A step: "=text" types text, "?text" waits until the pane shows it, anything else is a key.
+  // A step: "=text" types text, "?text" waits until the pane shows it, "!text" until it no
+  // longer does, anything else is a key.
   struct Case {
     const char* what;
     const char* date;
@@ -105,9 +106,18 @@ TEST(TerminalDialog, KeysInAPaneDoWhatTheAnswersFileDoes) {
        "202=0.125\n203=1,234.56\n211=$2,500\n213=&LH1%\n214=555-0100\n215=&LH2% &LH3%\n216=100.50\n219= tx \n"
        "221=1\n220=1\n403\n243=1\n242=1\n401\n",
        "", "QREPORT*office_laser*CUPS*N", "device code: P"},
-      {"Escape closes the options dialog and the run goes on", "063005", nullptr,
-       {"?Quarterly Report including", "=500", "Tab", "=7", "BTab", "Escape"}, "202=500\n203=7\n",
-       "--printer-reply 'A*LPT1:*X*N'", nullptr, "device code: P"},
+      {"Escape, then n or Escape again: the dialog stays as it was, and Done writes the report", "063005",
+       nullptr,
+       {"?Esc cancels", "=500", "Tab", "=7", "BTab", "Escape", "?Cancel the report? (y/n)", "n",
+        "!Cancel the report?", "Escape", "?Cancel the report? (y/n)", "Escape", "!Cancel the report?", "=25", "M-d"},
+       "202=500\n203=7\n202=25\n401\n", "--printer-reply 'A*LPT1:*X*N'", nullptr, "device code: P"},
+      {"Escape, then y: the options dialog is cancelled as its Cancel button does it", "063005",
+       "OLD NAME \r\nOLD PHONE \r\nOLD CODES \r\nNY  \r\n",
+       {"?Quarterly Report including", "=500", "Escape", "?Cancel the report? (y/n)", "y"}, "202=500\n402\n",
+       "--printer-reply 'A*LPT1:*X*N'", nullptr, "device code: P", "3\n"},
+      {"short route: Escape, then Y: cancelled as CANCEL does it", "063004", nullptr,
+       {"?Esc cancels", "=093004", "Escape", "?Cancel the report? (y/n)", "Y"}, "101=093004\n113\n",
+       "--printer-reply 'A*LPT1:*X*N'", nullptr, "device code: X", "3\n"},
       {"short route: the date replaced, then CANCEL", "063004", nullptr,
        {"?Quarterly Report", "=093004", "Tab", "=12.50", "Tab", "Tab", "Tab", "Tab", "Enter"},
        "101=093004\n131=12.50\n113\n", "--printer-reply 'A*LPT1:*X*N'", nullptr, "device code: X", "3\n"},
@@ -148,6 +158,8 @@ TEST(TerminalDialog, KeysInAPaneDoWhatTheAnswersFileDoes) {
     for (const std::string& step : c.keys) {
       if (step[0] == '?') {
         ASSERT_TRUE(tmux.WaitFor(step.substr(1))) << "waiting for " << step.substr(1) << "\n" << tmux.Screen();
+      } else if (step[0] == '!') {
+        ASSERT_TRUE(tmux.WaitForGone(step.substr(1))) << "still showing " << step.substr(1) << "\n" << tmux.Screen();
       } else if (step[0] == '=') {
         tmux.Type(step.substr(1));
       } else {
@@ -165,6 +177,10 @@ TEST(TerminalDialog, KeysInAPaneDoWhatTheAnswersFileDoes) {
     EXPECT_EQ(got.device_line, c.device_line);
     EXPECT_EQ(want.device_line, c.device_line);
     EXPECT_EQ(got.report_exists, want.report_exists);
+    // A cancelled run writes no report.
+    if (std::string(c.status) == "3\n") {
+      EXPECT_FALSE(got.report_exists);
+    }
     EXPECT_TRUE(got.report == want.report) << "the reports differ";
     EXPECT_EQ(got.saved, want.saved);
     EXPECT_EQ(got.print_log, want.print_log);

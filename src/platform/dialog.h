@@ -56,6 +56,9 @@ struct DialogTable {
   int width = 0, height = 0;
   DialogFrame frame = DialogFrame::kModalPopup;
   std::vector<DialogControl> controls;
+  // The push button that cancels the dialog's work (what a terminal's Escape offers to press),
+  // or 0 when it has none.
+  int cancel_button = 0;
 
   // The control with `id`, or nullptr.
   const DialogControl* Find(int id) const {

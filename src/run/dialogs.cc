@@ -76,6 +76,7 @@ DialogTable OptionsDialogTable(const RunState& state) {
   t.width = 420;
   t.height = 220;
   t.frame = DialogFrame::kModalPopup;
+  t.cancel_button = kCancelButton;
   t.controls = {
       Label(101, "Adjustments and deposits:", 10, 10, 200, 12),
       Label(102, "7a. Current quarter's fraction of cents", 10, 22, 240, 12),
@@ -195,6 +196,7 @@ DialogTable ReportDateDialogTable(const RunState& state, std::string_view title)
   t.width = 200;
   t.height = 107;
   t.frame = DialogFrame::kPlainOverlapped;
+  t.cancel_button = kReportDateCancelButton;
   DialogControl ok = Button(kOkButton, "OK", 50, 66, 20, 16);
   DialogControl cancel = Button(kReportDateCancelButton, "CANCEL", 100, 66, 40, 16);
   ok.centred_text = cancel.centred_text = true;

@@ -11,12 +11,11 @@ const std::string_view kIndexHtml = R"QR(<!DOCTYPE html>
 <title>qreport</title>
 <link rel="stylesheet" href="/app.css">
 <script src="/app.js" defer></script>
-</head>
+{{HEAD}}</head>
 <body>
 <header class="top"><a href="#/" class="brand">qreport</a><span class="sub">quarterly payroll-tax reports</span></header>
-<main id="view"><noscript><p class="noscript">These pages need JavaScript to list the clients, play their dialogs
-and show their reports. Without it, the qreport command does the same work: qreport check, qreport run and
-qreport render on a client folder.</p></noscript></main>
+<main id="view">
+{{CLIENTS}}</main>
 <div id="announce" class="visually-hidden" aria-live="polite"></div>
 <div id="modal-root"></div>
 </body>
@@ -119,7 +118,7 @@ const std::string_view kAppJs = R"QR('use strict';
   // server computes the rows, the page shows how far it has come and asks again.
   const PAGE_ROWS = 50;
   const listState = { offset: 0, filter: '', sort: 'name', desc: false };
-  const COLUMNS = [['name', 'Client'], ['employer', 'Employer'], ['quarter', 'Quarter'], ['path', 'Path'],
+  const COLUMNS = [['name', 'Client'], ['employer', 'Employer'], ['quarter', 'Quarter'], ['path', 'What is printed'],
     ['report', 'Last report'], ['findings', 'Findings']];
   const count = (n) => Number(n).toLocaleString('en-US');
   const announcer = document.getElementById('announce');
@@ -188,7 +187,7 @@ const std::string_view kAppJs = R"QR('use strict';
       el('td', {}, dialogLink),
       el('td', {}, c.employer),
       el('td', {}, c.quarter ? 'Q' + c.quarter + ' ' + c.year : c.year),
-      el('td', {}, c.path === 'form' ? 'form' : 'short'),
+      el('td', {}, c.printed),
       el('td', {}, c.report !== null ? el('a', { href: '#/report/' + encodeURIComponent(c.name),
         'aria-label': 'Report of ' + c.name + ', written ' + formatTime(c.report) }, formatTime(c.report)) : 'none'),
       findingsCell(c));

@@ -3,6 +3,7 @@
 #include <sys/random.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cstdint>
@@ -39,6 +40,7 @@
 #include "web/clients.h"
 #include "web/connections.h"
 #include "web/dialog_session.h"
+#include "web/pages.h"
 #include "web/report_view.h"
 
 namespace qreport::web {
@@ -180,6 +182,7 @@ json ClientJson(const ClientSummary& client, const ClientCheck& check) {
           {"quarter", client.quarter},
           {"year", Utf8FromCp1252(client.year)},
           {"path", client.form_route ? "form" : "short"},
+          {"printed", PrintedCaption(client.form_route)},
           {"report", client.has_report ? json(client.report_time) : json(nullptr)},
           {"findings", FindingsJson(check.findings)}};
 }
@@ -192,6 +195,7 @@ json RowJson(const ClientRow& row) {
           {"quarter", row.quarter},
           {"year", row.year},
           {"path", row.form_route ? "form" : "short"},
+          {"printed", PrintedCaption(row.form_route)},
           {"report", row.has_report ? json(row.report_time) : json(nullptr)},
           {"errors", row.errors},
           {"warnings", row.warnings}};
@@ -383,6 +387,10 @@ struct WebServer::Impl {
   void ClientFindings(const httplib::Request& req, httplib::Response& res);
   void PrinterList(const httplib::Request& req, httplib::Response& res);
   void ClientInfo(const httplib::Request& req, httplib::Response& res);
+  void ReportPage(const httplib::Request& req, httplib::Response& res);
+  // What the report page shows of the client in `folder` (named `name`): the report's JSON, and
+  // the document the server-written report page is drawn from.
+  json ClientDocument(const fs::path& folder, const std::string& name);
   void OpenDialog(const httplib::Request& req, httplib::Response& res);
   void DialogEvent(const httplib::Request& req, httplib::Response& res);
   void RunReport(const httplib::Request& req, httplib::Response& res);
@@ -466,6 +474,8 @@ void WebServer::Impl::Routes() {
   server->Get("/api/clients", handle(&Impl::ClientList));
   server->Get("/api/printers", handle(&Impl::PrinterList));
   server->Get(R"(/api/clients/([^/]+))", handle(&Impl::ClientInfo));
+  // A client's report for a browser that runs no script.
+  server->Get(R"(/clients/([^/]+))", handle(&Impl::ReportPage));
   server->Get(R"(/api/clients/([^/]+)/findings)", handle(&Impl::ClientFindings));
   // The dialog, one session a page: opened, played event by event, and run into a report.
   post(R"(/api/clients/([^/]+)/open)", &Impl::OpenDialog);
@@ -510,13 +520,36 @@ httplib::Server::HandlerResponse WebServer::Impl::Guard(const httplib::Request& 
   return httplib::Server::HandlerResponse::Unhandled;
 }
 
-void WebServer::Impl::IndexPage(const httplib::Request&, httplib::Response& res) {
-  std::string html(kIndexHtml);
-  std::size_t at = html.find("{{TOKEN}}");
-  if (at != html.npos) html.replace(at, 9, options.token);
+// The pages' content policy: nothing but the server's own script, style sheet and pictures.
+void SetPagePolicy(httplib::Response& res) {
   res.set_header("Content-Security-Policy",
                  "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; connect-src 'self'; "
                  "form-action 'none'; frame-ancestors 'none'; base-uri 'none'");
+}
+
+void ReplaceMark(std::string& html, std::string_view mark, std::string_view text) {
+  std::size_t at = html.find(mark);
+  if (at != html.npos) html.replace(at, mark.size(), text);
+}
+
+// The page with the first rows of the clients list (?offset=N for later ones) written in, for a
+// browser that runs no script; the script draws the list again when it runs.
+void WebServer::Impl::IndexPage(const httplib::Request& req, httplib::Response& res) {
+  ListQuery query;
+  query.offset = QueryNumber(req, "offset", 0, SIZE_MAX);
+  index->Refresh();
+  ListPage page = index->Query(query);
+  std::string html(kIndexHtml);
+  ReplaceMark(html, "{{TOKEN}}", options.token);
+  // While rows of the page are still being computed for the first time, a page without the
+  // script asks again by itself (not while known rows are only checked for changes).
+  const bool unknown_rows = std::any_of(page.rows.begin(), page.rows.end(), [](const ClientRow& r) { return !r.ready; });
+  ReplaceMark(html, "{{HEAD}}",
+              page.running && (page.first || unknown_rows)
+                  ? "<noscript><meta http-equiv=\"refresh\" content=\"2\"></noscript>\n"
+                  : "");
+  ReplaceMark(html, "{{CLIENTS}}", ClientsListHtml(page, query, root.string()));
+  SetPagePolicy(res);
   res.set_content(html, "text/html; charset=utf-8");
 }
 
@@ -559,24 +592,41 @@ void WebServer::Impl::PrinterList(const httplib::Request&, httplib::Response& re
 void WebServer::Impl::ClientInfo(const httplib::Request& req, httplib::Response& res) {
   std::optional<fs::path> folder = ClientFolder(root, req.matches[1].str());
   if (!folder) return SendError(res, 404, "no such client");
-  ClientSummary client = SummariseClient(*folder, req.matches[1].str());
-  std::shared_ptr<const ClientCheck> check = checks->Get(*folder);
+  SendJson(res, ClientDocument(*folder, req.matches[1].str()));
+}
+
+void WebServer::Impl::ReportPage(const httplib::Request& req, httplib::Response& res) {
+  SetPagePolicy(res);
+  std::optional<fs::path> folder = ClientFolder(root, req.matches[1].str());
+  if (!folder) {
+    res.status = 404;
+    return res.set_content("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>qreport: no such "
+                           "client</title></head><body><main><p>No such client. <a href=\"/\">Clients</a></p></main>"
+                           "</body></html>\n",
+                           "text/html; charset=utf-8");
+  }
+  res.set_content(ReportPageHtml(ClientDocument(*folder, req.matches[1].str())), "text/html; charset=utf-8");
+}
+
+json WebServer::Impl::ClientDocument(const fs::path& folder, const std::string& name) {
+  ClientSummary client = SummariseClient(folder, name);
+  std::shared_ptr<const ClientCheck> check = checks->Get(folder);
   json j = ClientJson(client, *check);
-  std::optional<std::size_t> report = client.has_report ? views->PageCount(*folder) : std::nullopt;
+  std::optional<std::size_t> report = client.has_report ? views->PageCount(folder) : std::nullopt;
   j["pages"] = report.value_or(0);
   j["scheduleB"] = report ? ScheduleBJson(client, *check) : json(nullptr);
   {
     std::lock_guard<std::mutex> guard(printable_mutex);
-    auto it = printable.find(folder->string());
+    auto it = printable.find(folder.string());
     j["printable"] = report.has_value() && (it == printable.end() || it->second);
   }
   {
     std::lock_guard<std::mutex> guard(lines_mutex);
-    auto it = lines.find(folder->string());
+    auto it = lines.find(folder.string());
     j["lines"] = it == lines.end() ? json(nullptr) : it->second;
   }
   j["currentReturn"] = report && check->return_sheet ? CurrentReturnTable(*check->return_sheet) : json(nullptr);
-  SendJson(res, j);
+  return j;
 }
 
 void WebServer::Impl::OpenDialog(const httplib::Request& req, httplib::Response& res) {

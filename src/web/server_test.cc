@@ -511,6 +511,53 @@ TEST_F(Served, TheShortRouteShowsTheReportDateDialog) {
   EXPECT_FALSE(ReadFile(root_ / "early" / "report.txt").empty());
 }
 
+// What a browser that runs no script gets: the index page with the rows of the list written in
+// (what each client's report prints, by its payroll year) and a report page per client with its
+// pictures and downloads, under the same token rule as the rest.
+TEST_F(Served, PagesWithoutTheScriptShowTheListAndTheReports) {
+  AddClient("early");
+  std::string client = ReadFile(root_ / "early" / "CLIENT");
+  client.replace(120, 6, "063004");
+  WriteText(root_ / "early" / "CLIENT", client);
+  RunFromPage("demo", {{401, nullptr}});
+  json rows = List()["rows"];
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]["printed"], "Quarterly worksheet with Form 941/944");
+  EXPECT_EQ(rows[1]["printed"], "Worksheet only (payroll year 2004 or earlier)");
+
+  auto index = Get("/");
+  ASSERT_TRUE(index);
+  EXPECT_EQ(index->status, 200);
+  const std::string& html = index->body;
+  std::size_t demo = html.find("<tr data-client=\"demo\">"), early = html.find("<tr data-client=\"early\">");
+  ASSERT_NE(demo, std::string::npos) << html;
+  ASSERT_NE(early, std::string::npos) << html;
+  EXPECT_NE(html.find("href=\"/clients/demo\""), std::string::npos) << html;
+  EXPECT_NE(html.substr(demo, early - demo).find("Quarterly worksheet with Form 941/944"), std::string::npos) << html;
+  EXPECT_NE(html.substr(early).find("Worksheet only (payroll year 2004 or earlier)"), std::string::npos) << html;
+  EXPECT_EQ(html.find("{{"), std::string::npos) << "a mark was left in the page";
+
+  auto report = Get("/clients/demo");
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->status, 200);
+  EXPECT_EQ(report->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_NE(report->get_header_value("Content-Security-Policy").find("script-src 'self'"), std::string::npos);
+  std::size_t pages = ClientInfo("demo")["pages"].get<std::size_t>();
+  ASSERT_GE(pages, 1u);
+  EXPECT_NE(report->body.find("src=\"/api/clients/demo/page/" + std::to_string(pages) + ".png\""), std::string::npos);
+  EXPECT_EQ(report->body.find("/page/" + std::to_string(pages + 1) + ".png"), std::string::npos);
+  EXPECT_NE(report->body.find("href=\"/api/clients/demo/report.pdf\""), std::string::npos);
+  EXPECT_NE(report->body.find("href=\"/api/clients/demo/report.txt\""), std::string::npos);
+  EXPECT_EQ(report->body.find("<script"), std::string::npos);
+
+  auto unknown = Get("/clients/nobody");
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(unknown->status, 404);
+  auto no_token = Client().Get("/clients/demo");
+  ASSERT_TRUE(no_token);
+  EXPECT_EQ(no_token->status, 403);
+}
+
 TEST_F(Served, OneReportOfAClientAtATime) {
   std::string session = Open("demo");
   Event(session, 401);

@@ -53,6 +53,15 @@ class Tmux {
     }
     return false;
   }
+  // Waits until the pane no longer shows `text`.
+  bool WaitForGone(const std::string& text, double seconds = 30) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+      if (Screen().find(text) == std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
   void Keys(const std::string& key) { Run("send-keys -t run " + key); }
   void Type(const std::string& text) { Run("send-keys -t run -l " + Quoted(text)); }
 

@@ -2,7 +2,8 @@
 // Builds a root of client folders from the demo client, starts the server, and works the pages as
 // a user does: the clients list, the options dialog (its rules answered by the server), Help,
 // Cancel, the short route's dialog, the report's pages, downloads and Print; then the same way with
-// the keyboard alone, with axe-core's WCAG A and AA rules run on each page. The reports written
+// the keyboard alone, with axe-core's WCAG A and AA rules run on each page; then without
+// JavaScript, the list and a report page as the server writes them. The reports written
 // from the pages are compared byte for byte with `qreport run` and the same answers.
 //
 // Environment: QREPORT_CLI the qreport program; QREPORT_WEB_OUT where the screenshots go
@@ -141,8 +142,8 @@ try {
     await page.goto(url);
     const row = page.locator('tr[data-client="demo"]');
     await row.waitFor();
-    assert.match(await row.innerText(), /LAKESIDE HARDWARE & SUPPLY INC\s+Q2 2026\s+form/);
-    assert.match(await page.locator('tr[data-client="early"]').innerText(), /short/);
+    assert.match(await row.innerText(), /LAKESIDE HARDWARE & SUPPLY INC\s+Q2 2026\s+Quarterly worksheet with Form 941\/944/);
+    assert.match(await page.locator('tr[data-client="early"]').innerText(), /Worksheet only \(payroll year 2004 or earlier\)/);
     // The findings column counts what `qreport check` finds in the same folder.
     const env = { ...process.env };
     delete env.QREPORT_ANSWERS;
@@ -356,12 +357,59 @@ try {
     await page.locator('#filter').waitFor();
   });
 
-  await step('without JavaScript the page says what to use instead', async () => {
-    const plain = await browser.newContext({ javaScriptEnabled: false });
+  await step('without JavaScript the clients list and each client\'s report pages and downloads can be read', async () => {
+    const plain = await browser.newContext({ javaScriptEnabled: false, acceptDownloads: true,
+      viewport: { width: 1100, height: 760 } });
     const bare = await plain.newPage();
+    bare.setDefaultTimeout(15000);
     await bare.goto(url);
-    assert.match(await bare.locator('main').innerText(), /need JavaScript.*qreport run/s);
+    assert.equal(await bare.locator('tr[data-client]').count(), 4);
+    assert.match(await bare.locator('tr[data-client="demo"]').innerText(),
+      /LAKESIDE HARDWARE & SUPPLY INC\s+Q2 2026\s+Quarterly worksheet with Form 941\/944/);
+    assert.match(await bare.locator('tr[data-client="early"]').innerText(), /Worksheet only \(payroll year 2004 or earlier\)/);
+    assert.match(await bare.locator('main').innerText(), /dialog needs JavaScript.*qreport run/s);
+    await bare.screenshot({ path: path.join(out, 'web-clients-nojs.png'), fullPage: false });
+
+    await bare.locator('tr[data-client="demo"] a.client-link').click();
+    await bare.waitForURL(/\/clients\/demo$/);
+    const pictures = bare.locator('img[alt^="Page "]');
+    const count = await pictures.count();
+    assert.ok(count >= 3, count + ' pages shown');
+    assert.match(await bare.locator('.actions').innerText(), /Open the dialog \(needs JavaScript\)/);
+    await bare.screenshot({ path: path.join(out, 'web-report-nojs.png'), fullPage: false });
+    const [text] = await Promise.all([bare.waitForEvent('download'), bare.locator('a.action', { hasText: 'Download report.txt' }).click()]);
+    const saved = path.join(work, 'nojs-report.txt');
+    await text.saveAs(saved);
+    assert.ok(fs.readFileSync(saved).equals(fs.readFileSync(path.join(root, 'demo', 'report.txt'))));
+    const [pdf] = await Promise.all([bare.waitForEvent('download'), bare.locator('a.action', { hasText: 'Download PDF' }).click()]);
+    await pdf.saveAs(path.join(work, 'nojs-report.pdf'));
+    assert.equal(fs.readFileSync(path.join(work, 'nojs-report.pdf')).subarray(0, 5).toString(), '%PDF-');
+
+    // A client without a report says how one is written; the crumbs lead back to the list.
+    await bare.goto(base + '/clients/second');
+    assert.match(await bare.locator('main').innerText(), /No report yet.*needs JavaScript.*qreport run/s);
+    assert.equal(await bare.locator('img').count(), 0);
+    await bare.locator('.crumbs a').click();
+    await bare.locator('tr[data-client="second"]').waitFor();
     await plain.close();
+
+    // axe-core and the pictures' check need a script of their own, which a context without
+    // JavaScript does not run: the same pages in a context whose page script is held back.
+    const scriptless = await browser.newContext({ viewport: { width: 1100, height: 760 } });
+    await scriptless.route('**/app.js', (r) => r.fulfill({ status: 200, contentType: 'text/javascript', body: '' }));
+    const held = await scriptless.newPage();
+    held.setDefaultTimeout(15000);
+    await held.goto(url);
+    assert.equal(await held.locator('tr[data-client]').count(), 4);
+    await axeCheck(held, 'the clients list as the server writes it');
+    await held.goto(base + '/clients/demo');
+    const first = await held.waitForFunction(() => {
+      const img = document.querySelector('img[alt="Page 1"]');
+      return img && img.complete && img.naturalWidth > 0 ? img.naturalWidth : 0;
+    });
+    assert.ok(await first.jsonValue() > 500, 'page 1 is a picture of a page');
+    await axeCheck(held, 'the report page as the server writes it');
+    await scriptless.close();
   });
 } finally {
   await browser.close();

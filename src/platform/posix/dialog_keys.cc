@@ -88,6 +88,13 @@ void DialogKeys::OnMnemonic(char32_t typed) {
   }
 }
 
+bool DialogKeys::PressCancel() {
+  const DialogControl* cancel = table_.cancel_button == 0 ? nullptr : table_.Find(table_.cancel_button);
+  if (cancel == nullptr || cancel->kind != ControlKind::kPushButton) return false;
+  Press(*cancel);
+  return true;
+}
+
 bool DialogKeys::OnKey(const Key& key) {
   const DialogControl* focused_control = Focused();
   if (focused_control == nullptr) return true;

@@ -31,6 +31,10 @@ class DialogKeys {
   // check box focused and toggled, a label moves the focus to the next control that takes it.
   void OnMnemonic(char32_t typed);
 
+  // Presses the table's cancel button as a click on it does. Returns false when the table
+  // names none.
+  bool PressCancel();
+
   // The control with the focus, or nullptr when the dialog has no tab stop.
   const DialogControl* Focused() const { return stops_.empty() ? nullptr : stops_[focus_]; }
   TextBoxEdit& EditOf(int id) { return edits_[id]; }

@@ -106,5 +106,30 @@ TEST(DialogKeys, ARefusedCharacterIsReportedAndChangesNothing) {
   EXPECT_EQ(recorder.heard, (std::vector<std::string>{"10 5", "10 \x80"}));
 }
 
+TEST(DialogKeys, PressCancelPressesTheTablesCancelButtonOnly) {
+  struct Case {
+    const char* what;
+    int cancel_button;
+    bool pressed;
+    std::vector<std::string> heard;
+  } cases[] = {
+      {"the table names its Cancel button", kCancel, true, {"10 5", "31"}},
+      {"the table names none", 0, false, {"10 5"}},
+      {"the table names a control that is no button", kPrint, false, {"10 5"}},
+      {"the table names no control of its own", 99, false, {"10 5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DialogTable table = Fixture();
+    table.cancel_button = c.cancel_button;
+    Recorder recorder;
+    DialogKeys keys(table, recorder);
+    keys.Start();
+    EXPECT_EQ(keys.PressCancel(), c.pressed);
+    EXPECT_EQ(recorder.heard, c.heard);
+    EXPECT_FALSE(keys.state().IsChecked(kPrint));
+  }
+}
+
 }  // namespace
 }  // namespace qreport

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <string>
 
 #include "platform/posix/dialog_keys.h"
+#include "platform/posix/terminal_box.h"
 #include "platform/posix/terminal_curses.h"
 #include "platform/posix/terminal_draw.h"
 #include "platform/posix/terminal_keys.h"
@@ -12,6 +14,50 @@
 
 namespace qreport {
 namespace {
+
+// The keys the dialog's bottom border lists, Escape first so that a narrow box still shows it.
+constexpr std::string_view kKeysHint = "Esc cancels  Tab moves  Space/Enter press  Alt+letter";
+constexpr std::string_view kCancelQuestion = "Cancel the report? (y/n)";
+
+enum class Answer { kYes, kNo, kInputEnded };
+
+// Asks kCancelQuestion in a small box over the dialog: y is yes; n, or Escape again, is no (an
+// Alt combination counts as its letter); other keys wait for one of those.
+Answer AskToCancel() {
+  Answer answer = Answer::kInputEnded;
+  CentredBoxLoop loop;
+  loop.title = "Cancel";
+  loop.place = [](int screen_rows, int screen_cols) {
+    const int cols = static_cast<int>(kCancelQuestion.size()) + 4;
+    return CentredBox(3, cols, 3, cols, screen_rows, screen_cols);
+  };
+  loop.draw_inside = [](const BoxArea& box) {
+    PutText(box.top + 1, box.left + 2, box.cols - 4, kCancelQuestion, A_BOLD);
+  };
+  loop.on_key = [&answer](const Key& key) {
+    Key typed = key;
+    if (key.name == KeyName::kEscape) {
+      std::optional<Key> next = KeyAfterEscape();
+      if (!next) {
+        answer = Answer::kNo;
+        return true;
+      }
+      typed = *next;
+    }
+    if (typed.IsCharacter('y') || typed.IsCharacter('Y')) {
+      answer = Answer::kYes;
+      return true;
+    }
+    if (typed.IsCharacter('n') || typed.IsCharacter('N')) {
+      answer = Answer::kNo;
+      return true;
+    }
+    if (typed.name != KeyName::kResize) ::beep();
+    return false;
+  };
+  RunCentredBox(loop);
+  return answer;
+}
 
 class TerminalDialog {
  public:
@@ -31,8 +77,14 @@ class TerminalDialog {
       if (!ReadKey(key)) return kDialogClosed;
       if (key.name == KeyName::kEscape) {
         std::optional<Key> next = KeyAfterEscape();
-        if (!next) return kDialogClosed;  // Escape alone
-        if (next->name == KeyName::kCharacter && whole) keys_.OnMnemonic(next->character);
+        if (next) {
+          if (next->name == KeyName::kCharacter && whole) keys_.OnMnemonic(next->character);
+          continue;
+        }
+        // Escape alone: the report is cancelled only when the user says so.
+        Answer answer = AskToCancel();
+        if (answer == Answer::kInputEnded) return kDialogClosed;
+        if (answer == Answer::kYes && !keys_.PressCancel()) return kDialogClosed;
         continue;
       }
       // Keys meant for controls the user cannot see do nothing until the terminal is larger.
@@ -60,6 +112,7 @@ class TerminalDialog {
     ::erase();
     DrawBox({layout.top, layout.left, layout.rows, layout.cols}, /*fill=*/true);
     DrawTitle({layout.top, layout.left, layout.rows, layout.cols}, table_.title);
+    DrawFooter({layout.top, layout.left, layout.rows, layout.cols}, kKeysHint);
     // Frames first, so that the controls inside them are drawn over their borders.
     for (const PlacedControl& p : layout.placed) {
       if (p.control->kind == ControlKind::kFrame) DrawFrame(p);

@@ -8,8 +8,10 @@
 
 namespace qreport {
 
-// Shows the dialog on the open curses screen until its handler ends it (its result), Escape
-// alone closes it or the input ends (kDialogClosed).
+// Shows the dialog on the open curses screen until its handler ends it (its result) or the
+// input ends (kDialogClosed). Escape alone asks "Cancel the report? (y/n)": y presses the
+// table's cancel button (a table without one is closed, kDialogClosed), n or Escape goes back
+// to the dialog as it was. The bottom border lists the keys, "Esc cancels" first.
 int RunTerminalDialog(const DialogTable& table, DialogHandler& handler);
 
 }  // namespace qreport

@@ -54,6 +54,16 @@ void DrawTitle(const BoxArea& b, std::string_view title) {
   ::mvaddch(b.top, col + 1 + shown, ' ');
 }
 
+void DrawFooter(const BoxArea& b, std::string_view text) {
+  if (text.empty() || b.cols < 6 || b.rows < 2) return;
+  int shown = std::min<int>(b.cols - 4, static_cast<int>(text.size()));
+  int col = b.left + (b.cols - shown - 2) / 2;
+  int bottom = b.top + b.rows - 1;
+  ::mvaddch(bottom, col, ' ');
+  PutText(bottom, col + 1, shown, text, A_DIM);
+  ::mvaddch(bottom, col + 1 + shown, ' ');
+}
+
 void DrawLabel(const PlacedControl& placed) {
   PutText(placed.row, placed.col, placed.width, ShownCaption(*placed.control), A_NORMAL);
 }

@@ -23,6 +23,9 @@ void DrawBox(const BoxArea& box, bool fill);
 // A title centred in a box's top border.
 void DrawTitle(const BoxArea& box, std::string_view title);
 
+// A line of text centred in a box's bottom border, dimmed, cut to the border's room.
+void DrawFooter(const BoxArea& box, std::string_view text);
+
 // Where the terminal's cursor goes when the control drawn has the focus.
 struct CursorSpot {
   int row = -1, col = -1;

@@ -8,7 +8,9 @@
 // has its text selected, so typing replaces it); Left, Right, Home, End, Backspace and Delete
 // edit; Space toggles a check box or presses a button; Enter presses a button; Alt with a
 // mnemonic letter, or Escape and then the letter, acts on that control (the letter alone works
-// too where the focus is not a text box); Escape alone closes the dialog in no button's way.
+// too where the focus is not a text box); Escape alone asks "Cancel the report? (y/n)", and y
+// presses the dialog's cancel button while n or Escape returns to the dialog. The dialog's
+// bottom border lists these keys.
 // Every change of a text box, and its gaining and losing the focus, notifies the dialog's
 // handler as a window would.
 //
@@ -46,8 +48,9 @@ class TerminalUi {
   // Whether standard input and output are a terminal that curses can drive.
   static bool Available();
 
-  // Shows the dialog until its handler ends it (its result) or Escape closes it (kDialogClosed).
-  // Returns kDialogClosed at once when the terminal cannot be set up.
+  // Shows the dialog until its handler ends it (its result) or the input ends (kDialogClosed);
+  // see RunTerminalDialog for Escape. Returns kDialogClosed at once when the terminal cannot be
+  // set up.
   int RunDialog(const DialogTable& table, DialogHandler& handler);
 
   // A centred box with the caption, the text (CR LF starts a new line) and an OK button.
