@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,5 +94,10 @@ struct AnswersProblem {
 // answers files reports nothing.
 std::vector<AnswersProblem> CheckAnswers(std::string_view bytes, const DialogTable& table,
                                          const std::vector<int>& money_boxes);
+
+// The text the last line of an answers file that sets control `id` of `table` (by its number or
+// its name) gives it, or nothing when no line does. A platform that plays no answers files
+// finds none.
+std::optional<std::string> LastAnsweredText(std::string_view bytes, const DialogTable& table, int id);
 
 }  // namespace qreport
