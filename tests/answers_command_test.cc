@@ -26,7 +26,9 @@ constexpr const char* kNoEnvironment = "-u QREPORT_ANSWERS -u QREPORT_PRINTER_RE
 // Every file of a folder with its bytes.
 std::map<std::string, std::string> Snapshot(const fs::path& folder) {
   std::map<std::string, std::string> files;
-  for (const fs::directory_entry& e : fs::directory_iterator(folder)) files[e.path().filename().string()] = ReadFile(e.path());
+  for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+    files[e.path().filename().string()] = ReadFile(e.path());
+  }
   return files;
 }
 

@@ -185,6 +185,21 @@ TEST(AnswerNames, FirstValuesAnswersReadBackAsTheFirstValues) {
   EXPECT_NE(date.find("# Enter Report Date (101)\nreport_date=06/30/04\n"), std::string::npos) << date;
   EXPECT_NE(date.find("# Adjust Federal Withholding (131)\nfederal_withholding_adjustment=12.5\n"), std::string::npos);
   EXPECT_TRUE(date.ends_with("# OK (103)\ndate_ok\n"));
+
+  // A text no line can hold is left to the box: played back, the box still holds it.
+  RunState odd = ClientState();
+  odd.designee_name = "two\nlines";
+  odd.designee_phone = "555\r";
+  const DialogTable odd_table = OptionsDialogTable(odd);
+  const std::string kept = FirstValuesAnswers(odd_table, names[0], kDoneButton, "");
+  EXPECT_NE(kept.find("# designee_name starts with a text that no answers line can hold; the box keeps it\n"),
+            std::string::npos);
+  for (const Answer& a : ParseAnswers(kept)) {
+    const DialogControl* c = AnswerControl(a, odd_table);
+    ASSERT_NE(c, nullptr) << a.line;
+    EXPECT_NE(c->id, kDesigneeNameBox);
+    EXPECT_NE(c->id, kDesigneePhoneBox);
+  }
 }
 
 }  // namespace

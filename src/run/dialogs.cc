@@ -129,6 +129,11 @@ std::string FirstValuesAnswers(const DialogTable& table, std::span<const Control
   }
   auto entry = [&](const DialogControl& c, std::string_view value, bool has_value) {
     text += "\n# " + ControlCaption(table, names, c.id) + " (" + std::to_string(c.id) + ")\n";
+    // A line ends at LF and drops a CR before it: such a text has no line, and the box keeps it.
+    if (value.find('\n') != std::string_view::npos || value.ends_with('\r')) {
+      text += "# " + std::string(c.name) + " starts with a text that no answers line can hold; the box keeps it\n";
+      return;
+    }
     text += std::string(c.name) + (has_value ? "=" + std::string(value) : std::string()) + "\n";
   };
   for (const DialogControl& c : table.controls) {

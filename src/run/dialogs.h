@@ -59,7 +59,8 @@ std::string ControlCaption(const DialogTable& table, std::span<const ControlName
 // An answers file that plays the dialog of `table` with the values it starts with: a comment
 // `heading` (each line of it after "# "), then for each named box and check box in the order of
 // the dialog a comment with its caption and number and "name=value" (a check box 1 or 0), and
-// last the name of `end_button` alone.
+// last the name of `end_button` alone. A text with a line break in it (or a CR at its end) has
+// no line that would give it back, so its box gets a comment instead and keeps that text.
 std::string FirstValuesAnswers(const DialogTable& table, std::span<const ControlName> names, int end_button,
                                std::string_view heading);
 

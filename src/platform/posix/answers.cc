@@ -209,12 +209,13 @@ std::vector<AnswersProblem> CheckAnswers(std::string_view bytes, const DialogTab
       error(a.line, message);
       continue;
     }
-    // The control as the line calls it: "211", or "deposits (211)".
-    const std::string id = a.known_id ? std::to_string(a.id) : std::string(control->name) + " (" + std::to_string(control->id) + ")";
     if (control == nullptr) {
-      error(a.line, id + " is not a control of the dialog '" + table.title + "'");
+      error(a.line, std::to_string(a.id) + " is not a control of the dialog '" + table.title + "'");
       continue;
     }
+    // The control as the line calls it: "211", or "deposits (211)".
+    const std::string id =
+        a.known_id ? std::to_string(a.id) : std::string(control->name) + " (" + std::to_string(control->id) + ")";
     switch (control->kind) {
       case ControlKind::kLabel:
       case ControlKind::kFrame:
