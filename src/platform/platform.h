@@ -89,6 +89,7 @@ struct AnswersProblem {
 
 // Checks every line of an answers file against the dialog it plays (`table`): a line that is
 // neither ID nor ID=TEXT, an id that is no control of the dialog or names a label or frame, a
+// name that is no control's (told with the dialog's nearest name, "did you mean ..."), a
 // check box value other than 0 or 1, a box in `money_boxes` whose text is not an amount ("-$1,234.56",
 // blank for 0) are errors; a text cut at the box's limit is a warning. A platform that plays no
 // answers files reports nothing.
