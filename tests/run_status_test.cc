@@ -56,7 +56,7 @@ TEST(RunStatus, EachStatusComesWithItsReason) {
        "client'\n",
        false},
       {"a line that is neither ID nor ID=TEXT", "# a comment\n\nfoo bar\n401\n", "client", "", 2,
-       "qreport: answers:3: a line is ID or ID=TEXT, with ID a control's number\n", false},
+       "qreport: answers:3: a line is ID or ID=TEXT, with ID a control's number or name\n", false},
       {"a check box value other than 0 or 1", "221=yes\n401\n", "client", "", 2,
        "qreport: answers:1: check box 221 takes 0 or 1, not 'yes'\n", false},
       {"a label's id, with every other problem", "102=x\r\n221=1\r\n243=2\r\n401\r\n", "client", "", 2,
@@ -189,6 +189,12 @@ TEST(RunStatus, AnEmptyRatesFileAndAMissingLetterheadAreWarnedOf) {
                        work.str() + ": the preparer lines will print empty\n"
                        "nothing printed; the report is client/report.txt\n" +
                        testing::FacsimileNote("client"));
+  // The box given by its name is the same box.
+  WriteBytes(work / "named", " Preparer_Codes =&LH1% &LH2%\ndone\n");
+  testing::CommandOutcome named = testing::RunQreport(
+      work, "run client --answers named --rates-dir . --allow-zero-rates", "-u QREPORT_PRINTER_REPLY");
+  EXPECT_EQ(named.status, 0);
+  EXPECT_EQ(named.err, o.err);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ CLI::Option* AddFormOption(CLI::App& sub, int& form) {
   return sub
       .add_option_function<std::string>("--form", store,
                                         "prints the return on Form 941 or 944, as the dialog's Print 941 / Print 944 "
-                                        "box does; wins over an answers file's line 242 or 243")
+                                        "box does; wins over an answers file's print_941 or print_944 line")
       ->type_name("941|944");
 }
 

@@ -46,7 +46,7 @@ bool StartingPointsExist(const std::string& data_dir, const std::string& rates_d
 // `highest` in `target`, read in base ten whatever the locale: "010" is ten, and "0x10", "8.0",
 // " 8" or a number out of range is a usage error that names the option and its range.
 // Adds `--form 941|944` to `sub`: the form the return is printed on, as the options dialog's
-// Print 941 / Print 944 box (answers line 242 or 243) chooses it, applied after the answers so
+// Print 941 / Print 944 box (answers print_941 or print_944, 242 or 243) chooses it, applied after the answers so
 // that it wins over them. Stores 941 or 944 in `form`; any other value is a usage error.
 CLI::Option* AddFormOption(CLI::App& sub, int& form);
 

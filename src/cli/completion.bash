@@ -4,6 +4,7 @@
 
 declare -gA _qreport_options=(
   [run]="--kind --form --device --answers --printer-reply --rates-dir --allow-zero-rates --schedule-b --help"
+  [answers]="--output -o --force --kind --help"
   [render]="--output --png --dpi --strict --help"
   [demo]="--help"
   [diskfree]="--mode --help"
@@ -18,7 +19,7 @@ declare -gA _qreport_options=(
   [help]=""
 )
 declare -gA _qreport_arguments=(
-  [run]=dir [render]=file [demo]=dir [diskfree]=none [showfree]=none
+  [run]=dir [answers]=dir [render]=file [demo]=dir [diskfree]=none [showfree]=none
   [inspect]=dir [import]=file [lines]=dir [check]=dir [return]=dir [batch]=dir [serve]=none [help]=command
 )
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/answers_command.h"
 #ifdef QREPORT_BATCH
 #include "cli/batch_command.h"
 #endif
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   int exit_status = kDone;
   qreport::cli::AddRunCommand(app, exit_status);
+  qreport::cli::AddAnswersCommand(app, exit_status);
   qreport::cli::AddDemoCommand(app, exit_status);
 #ifdef QREPORT_RENDERER
   qreport::cli::AddRenderCommand(app, exit_status);

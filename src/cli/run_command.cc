@@ -20,6 +20,7 @@
 #include "data/report_writer.h"
 #include "forms/employer_block.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 #include "forms/schedule_b.h"
 #include "run/dialogs.h"
 #include "run/report_run.h"
@@ -89,17 +90,7 @@ PlannedRun PlanRun(const RunRequest& request) {
 // The preparer codes the run will print with: the saved entries' text, unless the answers set
 // the box.
 std::string PreparerCodes(const PlannedRun& plan, const std::string& answers) {
-  std::string codes = plan.preparer_codes;
-  const std::string prefix = std::to_string(kPreparerCodesBox) + "=";
-  std::size_t start = 0;
-  while (start < answers.size()) {
-    std::size_t end = answers.find('\n', start);
-    std::string line = answers.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.starts_with(prefix)) codes = line.substr(prefix.size());
-    start = end == std::string::npos ? answers.size() : end + 1;
-  }
-  return codes;
+  return LastAnsweredText(answers, plan.dialog, kPreparerCodesBox).value_or(plan.preparer_codes);
 }
 
 // The warnings about the set-up, each one line on standard error; none changes the run.
@@ -293,7 +284,7 @@ void AddRunCommand(CLI::App& app, int& exit_status) {
       "941, the worksheet). Ends with the line 'device code: <value>'.\n"
       "On the form path a missing or empty rates file, or a social security or Medicare rate of 0,\n"
       "stops the run before it starts (status 2) unless --allow-zero-rates is given.\n"
-      "The form is what the dialog's Print 941 / Print 944 box says (answers line 242 or 243);\n"
+      "The form is what the dialog's Print 941 / Print 944 box says (answers print_941, print_944);\n"
       "--form 941|944 sets that box after the answers, so it wins over them. --kind is the host's\n"
       "report kind and never chooses the form: 941 (default) is the quarterly report; none is\n"
       "what the host gets for any other kind (on the short path an untitled dialog and an empty\n"
@@ -323,7 +314,10 @@ void AddRunCommand(CLI::App& app, int& exit_status) {
   AddFormOption(*sub, options->request.form);
   sub->add_option("--device", options->request.device, "the device code the host passes (default P)")
       ->type_name("CODE");
-  sub->add_option("--answers", options->answers_file, "plays the dialogs from this answers file")->type_name("FILE");
+  sub->add_option("--answers", options->answers_file,
+                  "plays the dialogs from this answers file: lines NAME=TEXT or NUMBER=TEXT; the names and\n"
+                  "numbers are in qreport-run(1) and docs/formats.md, and 'qreport answers DATADIR' writes\n"
+                  "a file with the dialog's first values")->type_name("FILE");
   sub->add_option("--printer-reply", options->printer_reply, "the printer picker's reply")
       ->type_name("TEXT")
       ->each([options](const std::string&) { options->has_printer_reply = true; });

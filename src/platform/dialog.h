@@ -41,6 +41,9 @@ struct DialogControl {
   int x = 0, y = 0, w = 0, h = 0;
   bool checked = false;        // a check box's initial state
   bool centred_text = false;   // a push button's caption is centred explicitly
+  // What an answers file may call the control besides its number (static text, lower case);
+  // empty for a control that takes no answer (a label, a frame).
+  std::string_view name = {};
 };
 
 // How the window itself looks.
@@ -64,6 +67,15 @@ struct DialogTable {
   const DialogControl* Find(int id) const {
     for (const DialogControl& c : controls) {
       if (c.id == id) return &c;
+    }
+    return nullptr;
+  }
+
+  // The control named `name` without regard to ASCII case, or nullptr (also for "").
+  const DialogControl* FindNamed(std::string_view name) const {
+    if (name.empty()) return nullptr;
+    for (const DialogControl& c : controls) {
+      if (EqualIgnoringAsciiCase(c.name, name)) return &c;
     }
     return nullptr;
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,10 +89,16 @@ struct AnswersProblem {
 
 // Checks every line of an answers file against the dialog it plays (`table`): a line that is
 // neither ID nor ID=TEXT, an id that is no control of the dialog or names a label or frame, a
+// name that is no control's (told with the dialog's nearest name, "did you mean ..."), a
 // check box value other than 0 or 1, a box in `money_boxes` whose text is not an amount ("-$1,234.56",
 // blank for 0) are errors; a text cut at the box's limit is a warning. A platform that plays no
 // answers files reports nothing.
 std::vector<AnswersProblem> CheckAnswers(std::string_view bytes, const DialogTable& table,
                                          const std::vector<int>& money_boxes);
+
+// The text the last line of an answers file that sets control `id` of `table` (by its number or
+// its name) gives it, or nothing when no line does. A platform that plays no answers files
+// finds none.
+std::optional<std::string> LastAnsweredText(std::string_view bytes, const DialogTable& table, int id);
 
 }  // namespace qreport

@@ -20,6 +20,58 @@ const std::string_view kOptionsHelpText =
 
 namespace {
 
+constexpr ControlName kOptionsControlNames[] = {
+    {kAdjust7aBox, "adjustment_7a", 102},
+    {kAdjust7aBox + 1, "adjustment_7b", 103},
+    {kAdjust7aBox + 2, "adjustment_7c", 104},
+    {kAdjust7aBox + 3, "adjustment_7d", 105},
+    {kAdjust7aBox + 4, "adjustment_7e", 106},
+    {kAdjust7aBox + 5, "adjustment_7f", 107},
+    {kAdjust7aBox + 6, "adjustment_7g", 108},
+    {kLine11Box, "deposits", 111},
+    {kDesigneeNameBox, "designee_name", 113},
+    {kDesigneePhoneBox, "designee_phone", 114},
+    {kPreparerCodesBox, "preparer_codes", 115},
+    {kMonth1Box, "month1", 116},
+    {kMonth1Box + 1, "month2", 117},
+    {kMonth1Box + 2, "month3", 118},
+    {kStateCodeBox, "state", 119},
+    {kMonthlyDepositorBox, "monthly_depositor", 120},
+    {kSemiweeklyDepositorBox, "semiweekly_depositor", 121},
+    {kMonth4Box, "month4", 122},
+    {kMonth4Box + 1, "month5", 123},
+    {kMonth4Box + 2, "month6", 124},
+    {kMonth4Box + 3, "month7", 125},
+    {kMonth4Box + 4, "month8", 126},
+    {kMonth4Box + 5, "month9", 127},
+    {kMonth4Box + 6, "month10", 128},
+    {kMonth4Box + 7, "month11", 129},
+    {kMonth4Box + 8, "month12", 130},
+    {kPrint941Box, "print_941", 0},
+    {kPrint944Box, "print_944", 0},
+    {kDoneButton, "done", 0},
+    {kCancelButton, "cancel", 0},
+    {kHelpButton, "help", 0},
+};
+
+constexpr ControlName kReportDateControlNames[] = {
+    {kReportDateBox, "report_date", 102},
+    {kFederalAdjustBox, "federal_withholding_adjustment", 121},
+    {kFicaAdjustBox, "fica_withholding_adjustment", 122},
+    {kTotalPaymentsBox, "total_payments", 123},
+    {kOkButton, "date_ok", 0},
+    {kReportDateCancelButton, "date_cancel", 0},
+};
+
+// Gives each control of `table` its name from `names`.
+void NameControls(DialogTable& table, std::span<const ControlName> names) {
+  for (DialogControl& c : table.controls) {
+    for (const ControlName& n : names) {
+      if (n.id == c.id) c.name = n.name;
+    }
+  }
+}
+
 // The tables' labels and the frame never notify, so only the ids of the boxes and buttons have
 // names (in dialogs.h); a label keeps its id from the dialog's original numbering.
 using K = ControlKind;
@@ -55,6 +107,43 @@ Cents* MoneyTarget(RunState& state, int id) {
 }
 
 }  // namespace
+
+std::span<const ControlName> OptionsControlNames() { return kOptionsControlNames; }
+std::span<const ControlName> ReportDateControlNames() { return kReportDateControlNames; }
+
+std::string ControlCaption(const DialogTable& table, std::span<const ControlName> names, int id) {
+  const DialogControl* shown = table.Find(id);
+  for (const ControlName& n : names) {
+    if (n.id == id && n.label != 0 && table.Find(n.label) != nullptr) shown = table.Find(n.label);
+  }
+  return shown == nullptr ? std::string() : Trim(CaptionWithoutMnemonic(shown->text));
+}
+
+std::string FirstValuesAnswers(const DialogTable& table, std::span<const ControlName> names, int end_button,
+                               std::string_view heading) {
+  std::string text;
+  while (!heading.empty()) {
+    std::size_t end = heading.find('\n');
+    text += "# " + std::string(heading.substr(0, end)) + "\n";
+    heading = end == std::string_view::npos ? std::string_view() : heading.substr(end + 1);
+  }
+  auto entry = [&](const DialogControl& c, std::string_view value, bool has_value) {
+    text += "\n# " + ControlCaption(table, names, c.id) + " (" + std::to_string(c.id) + ")\n";
+    // A line ends at LF and drops a CR before it: such a text has no line, and the box keeps it.
+    if (value.find('\n') != std::string_view::npos || value.ends_with('\r')) {
+      text += "# " + std::string(c.name) + " starts with a text that no answers line can hold; the box keeps it\n";
+      return;
+    }
+    text += std::string(c.name) + (has_value ? "=" + std::string(value) : std::string()) + "\n";
+  };
+  for (const DialogControl& c : table.controls) {
+    if (c.name.empty()) continue;
+    if (c.kind == ControlKind::kTextBox) entry(c, c.text, true);
+    if (c.kind == ControlKind::kCheckBox) entry(c, c.checked ? "1" : "0", true);
+  }
+  if (const DialogControl* button = table.Find(end_button)) entry(*button, "", false);
+  return text;
+}
 
 Cents MoneyBoxCents(std::string_view text) {
   std::string digits;
@@ -137,6 +226,7 @@ DialogTable OptionsDialogTable(const RunState& state) {
       Button(kCancelButton, "&Cancel", 90, 204, 30, 14),
       Button(kHelpButton, "&Help", 140, 204, 30, 14),
   };
+  NameControls(t, kOptionsControlNames);
   return t;
 }
 
@@ -213,6 +303,7 @@ DialogTable ReportDateDialogTable(const RunState& state, std::string_view title)
       ok,
       cancel,
   };
+  NameControls(t, kReportDateControlNames);
   return t;
 }
 

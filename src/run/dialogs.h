@@ -5,6 +5,7 @@
 // same tables and calls the same functions; none re-states a rule.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,31 @@ inline constexpr int kFicaAdjustBox = 132;
 inline constexpr int kTotalPaymentsBox = 133;
 inline constexpr int kOkButton = 103;
 inline constexpr int kReportDateCancelButton = 113;
+
+// What an answers file may call a control of the two dialogs besides its number: every box,
+// check box and button has a name, one across both dialogs, so that a name stands for one
+// number (the label ids of the two dialogs overlap; labels take no answer and have no names).
+// `label` is the id of the label beside the control in its dialog, 0 when the control carries
+// its own caption. The tables give each control its name; the docs list them all.
+struct ControlName {
+  int id;
+  std::string_view name;
+  int label;
+};
+std::span<const ControlName> OptionsControlNames();
+std::span<const ControlName> ReportDateControlNames();
+
+// What a control of `table` is called in its dialog: the text of the label beside it (named in
+// `names`), else its own caption, without the mnemonic mark.
+std::string ControlCaption(const DialogTable& table, std::span<const ControlName> names, int id);
+
+// An answers file that plays the dialog of `table` with the values it starts with: a comment
+// `heading` (each line of it after "# "), then for each named box and check box in the order of
+// the dialog a comment with its caption and number and "name=value" (a check box 1 or 0), and
+// last the name of `end_button` alone. A text with a line break in it (or a CR at its end) has
+// no line that would give it back, so its box gets a comment instead and keeps that text.
+std::string FirstValuesAnswers(const DialogTable& table, std::span<const ControlName> names, int end_button,
+                               std::string_view heading);
 
 // The Help button's message: nine lines joined by CR LF, none after the last.
 extern const std::string_view kOptionsHelpText;

@@ -85,6 +85,11 @@ DialogTable RunSession::Dialog() const {
                                 : ReportDateDialogTable(ctx_.state, ReportDateDialogTitle(setup_.report_kind));
 }
 
+std::string RunSession::FirstValuesAnswers(std::string_view heading) const {
+  if (route_ == Route::kForm) return qreport::FirstValuesAnswers(Dialog(), OptionsControlNames(), kDoneButton, heading);
+  return qreport::FirstValuesAnswers(Dialog(), ReportDateControlNames(), kOkButton, heading);
+}
+
 DialogHandler& RunSession::handler() { return *handler_; }
 
 bool RunSession::AskUser() {

@@ -89,6 +89,9 @@ class RunSession {
 
   // The dialog of the route, its boxes filled from the run's values as they are now.
   DialogTable Dialog() const;
+  // An answers file that plays Dialog() with the values it starts with and ends it with its
+  // first button (Done or OK), opened by a comment of `heading` (FirstValuesAnswers).
+  std::string FirstValuesAnswers(std::string_view heading) const;
   // Applies one notification of the dialog's controls to the run's values: the one rule of the
   // route's dialog, whoever shows it.
   DialogHandler& handler();

@@ -52,7 +52,7 @@ std::string InputsOf(const fs::path& folder, const std::string& rates_dir) {
 std::string AnswersKey(const std::vector<Answer>& events) {
   std::string key;
   for (const Answer& a : events) {
-    key += std::to_string(a.known_id ? a.id : -1) + (a.has_text ? "=" + a.text : "") + '\n';
+    key += (a.known_id ? std::to_string(a.id) : "-" + a.name) + (a.has_text ? "=" + a.text : "") + '\n';
   }
   return key;
 }

@@ -36,7 +36,7 @@ DialogSession::DialogSession(SessionSetup setup) : setup_(std::move(setup)), pla
   if (!answers_file.empty() && session_->answers_errors().empty()) {
     // The buttons are the user's to press: the dialog opens with the answers' values.
     for (const Answer& a : ParseAnswers(ReadAnswersFile(answers_file))) {
-      const DialogControl* control = a.known_id ? table_.Find(a.id) : nullptr;
+      const DialogControl* control = AnswerControl(a, table_);
       if (control != nullptr && control->kind != ControlKind::kPushButton) Apply(a);
     }
   }
@@ -49,6 +49,11 @@ std::vector<ShownMessage> DialogSession::Apply(const Answer& event) {
   if (controls_->ended()) return {};
   Answer a = event;
   a.text = OneLine(std::move(a.text));
+  // A named control is kept by its number, as the page's own events are.
+  if (const DialogControl* control = AnswerControl(a, table_)) {
+    a.id = control->id;
+    a.known_id = true;
+  }
   std::size_t before = platform_.messages().size();
   PlayAnswer(a, *controls_, session_->handler());
   events_.push_back(std::move(a));

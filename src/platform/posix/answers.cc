@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/dialog_state.h"
+#include "text/ascii.h"
 #include "text/read_to_end.h"
 
 namespace qreport {
@@ -26,10 +27,16 @@ std::string Quoted(const std::string& text) {
                                      : text + "'");
 }
 
-// A control id: decimal digits with optional blanks (or a stray CR) around them.
-bool ParseId(std::string_view text, int& id) {
+// `text` without the blanks (or a stray CR) around it.
+std::string_view Unpadded(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+  return text;
+}
+
+// A control id: decimal digits with optional blanks around them.
+bool ParseId(std::string_view text, int& id) {
+  text = Unpadded(text);
   if (text.empty() || text.size() > 9) return false;
   int value = 0;
   for (char c : text) {
@@ -38,6 +45,51 @@ bool ParseId(std::string_view text, int& id) {
   }
   id = value;
   return true;
+}
+
+// A control name: a letter, then letters, digits and "_", with optional blanks around them.
+bool ParseName(std::string_view text, std::string& name) {
+  text = Unpadded(text);
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (text.empty() || !letter(text.front())) return false;
+  for (char c : text) {
+    if (!letter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
+  }
+  name = std::string(text);
+  return true;
+}
+
+// How many single-character edits (insert, delete, change, ignoring ASCII case) turn `a` into `b`.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      std::size_t above = row[j];
+      bool same = LowerAscii(a[i - 1]) == LowerAscii(b[j - 1]);
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The name of a control of `table` nearest to `name`, or "" when none is near enough to be
+// what was meant (more than a third of the name's characters would have to change).
+std::string_view NearestName(std::string_view name, const DialogTable& table) {
+  std::string_view best;
+  std::size_t best_distance = name.size() / 3 + 1;
+  for (const DialogControl& c : table.controls) {
+    if (c.name.empty()) continue;
+    std::size_t d = EditDistance(name, c.name);
+    if (d < best_distance) {
+      best = c.name;
+      best_distance = d;
+    }
+  }
+  return best;
 }
 
 // A money box's text that an answers file may hold: blank (0), or an amount with an optional
@@ -80,6 +132,7 @@ std::vector<Answer> ParseAnswers(std::string_view bytes) {
     a.line = line_number;
     std::size_t eq = line.find('=');
     a.known_id = ParseId(line.substr(0, eq), a.id);
+    if (!a.known_id) ParseName(line.substr(0, eq), a.name);
     if (eq != std::string_view::npos) {
       a.has_text = true;
       std::string_view text = line.substr(eq + 1);
@@ -91,25 +144,30 @@ std::vector<Answer> ParseAnswers(std::string_view bytes) {
   return answers;
 }
 
+const DialogControl* AnswerControl(const Answer& a, const DialogTable& table) {
+  return a.known_id ? table.Find(a.id) : table.FindNamed(a.name);
+}
+
 void PlayAnswer(const Answer& a, DialogState& dialog, DialogHandler& handler) {
-  const DialogControl* control = a.known_id ? dialog.Control(a.id) : nullptr;
+  const DialogControl* control = AnswerControl(a, dialog.table());
   if (control == nullptr) return;
+  const int id = control->id;
   switch (control->kind) {
     case ControlKind::kTextBox:
       if (a.has_text) {
-        dialog.SetText(a.id, a.text);
-        handler.Notify(a.id, dialog);
+        dialog.SetText(id, a.text);
+        handler.Notify(id, dialog);
       } else {
-        handler.Notify(a.id, dialog);  // focus in
-        if (!dialog.ended()) handler.Notify(a.id, dialog);  // focus out
+        handler.Notify(id, dialog);  // focus in
+        if (!dialog.ended()) handler.Notify(id, dialog);  // focus out
       }
       break;
     case ControlKind::kCheckBox:
-      dialog.SetChecked(a.id, a.has_text ? a.text == "1" : !dialog.IsChecked(a.id));
-      handler.Notify(a.id, dialog);
+      dialog.SetChecked(id, a.has_text ? a.text == "1" : !dialog.IsChecked(id));
+      handler.Notify(id, dialog);
       break;
     case ControlKind::kPushButton:
-      handler.Notify(a.id, dialog);
+      handler.Notify(id, dialog);
       break;
     case ControlKind::kLabel:
     case ControlKind::kFrame:
@@ -124,21 +182,40 @@ int PlayAnswers(const DialogTable& table, DialogHandler& handler, const std::vec
   return dialog.ended() ? dialog.result() : kDialogClosed;
 }
 
+std::optional<std::string> LastAnsweredText(std::string_view bytes, const DialogTable& table, int id) {
+  std::optional<std::string> text;
+  for (const Answer& a : ParseAnswers(bytes)) {
+    const DialogControl* control = AnswerControl(a, table);
+    if (control != nullptr && control->id == id && a.has_text) text = a.text;
+  }
+  return text;
+}
+
 std::vector<AnswersProblem> CheckAnswers(std::string_view bytes, const DialogTable& table,
                                          const std::vector<int>& money_boxes) {
   std::vector<AnswersProblem> problems;
   auto error = [&](int line, std::string message) { problems.push_back({line, false, std::move(message)}); };
   for (const Answer& a : ParseAnswers(bytes)) {
-    if (!a.known_id) {
-      error(a.line, "a line is ID or ID=TEXT, with ID a control's number");
+    if (!a.known_id && a.name.empty()) {
+      error(a.line, "a line is ID or ID=TEXT, with ID a control's number or name");
       continue;
     }
-    const std::string id = std::to_string(a.id);
-    const DialogControl* control = table.Find(a.id);
+    const DialogControl* control = AnswerControl(a, table);
+    if (control == nullptr && !a.known_id) {
+      std::string message = "'" + a.name + "' names no control of the dialog '" + table.title + "'";
+      std::string_view nearest = NearestName(a.name, table);
+      message += nearest.empty() ? std::string(" (qreport-run(1) lists the names)")
+                                 : "; did you mean " + std::string(nearest) + "?";
+      error(a.line, message);
+      continue;
+    }
     if (control == nullptr) {
-      error(a.line, id + " is not a control of the dialog '" + table.title + "'");
+      error(a.line, std::to_string(a.id) + " is not a control of the dialog '" + table.title + "'");
       continue;
     }
+    // The control as the line calls it: "211", or "deposits (211)".
+    const std::string id =
+        a.known_id ? std::to_string(a.id) : std::string(control->name) + " (" + std::to_string(control->id) + ")";
     switch (control->kind) {
       case ControlKind::kLabel:
       case ControlKind::kFrame:
@@ -150,7 +227,7 @@ std::vector<AnswersProblem> CheckAnswers(std::string_view bytes, const DialogTab
         }
         break;
       case ControlKind::kTextBox: {
-        bool money = std::find(money_boxes.begin(), money_boxes.end(), a.id) != money_boxes.end();
+        bool money = std::find(money_boxes.begin(), money_boxes.end(), control->id) != money_boxes.end();
         if (money && a.has_text && !IsMoneyText(a.text)) {
           error(a.line, Quoted(a.text) + " in money box " + id + " is not a number (e.g. 1234.56, $1,234.56 or -5)");
         }

@@ -2,14 +2,15 @@
 // the dialog is played from it without a screen.
 //
 // Format (bytes; a line ends at LF, a CR just before the LF is dropped; empty lines and lines
-// starting with "#" are skipped):
+// starting with "#" are skipped). ID is a control's number ("211") or its name ("deposits",
+// without regard to case; the dialog tables give the names), with blanks around it or not:
 //   ID=TEXT  sets control ID's text to TEXT (everything after the first "=") and notifies; a
 //            check box is checked by "1" and unchecked by any other text; a push button is
 //            pressed.
 //   ID       notifies without a change: a push button is pressed, a check box toggles, a text
 //            box gets the focus and loses it (re-storing what it shows).
-// Ids of labels, frames or controls the dialog does not have do nothing when played; the qreport
-// command refuses such a file before its run (CheckAnswers in platform.h).
+// Ids and names of labels, frames or controls the dialog does not have do nothing when played;
+// the qreport command refuses such a file before its run (CheckAnswers in platform.h).
 #pragma once
 
 #include <cstddef>
@@ -24,7 +25,8 @@ namespace qreport {
 struct Answer {
   int line = 0;  // where it stands in the file, from 1
   int id = 0;
-  bool known_id = false;  // false: the id was not a number, so the event does nothing
+  bool known_id = false;  // false: the id was not a number (a name, or neither)
+  std::string name;       // the control's name as the line gives it, when it gives one
   bool has_text = false;  // "ID=TEXT" rather than "ID"
   std::string text;       // at most kTextBoxLimit bytes
   bool text_cut = false;  // the line's text was longer: the rest was dropped
@@ -37,6 +39,10 @@ std::vector<Answer> ParseAnswers(std::string_view bytes);
 std::string ReadAnswersFile(const std::string& path);
 
 class DialogState;
+
+// The control of `table` that `answer` is about, by its number or its name; nullptr when the
+// line names none of the table's controls.
+const DialogControl* AnswerControl(const Answer& answer, const DialogTable& table);
 
 // Applies one event to the open dialog `dialog` as a user's action: the control's text or mark
 // changes and the control notifies `handler`. Events for ids the dialog lacks, labels and frames

@@ -91,5 +91,6 @@ bool InterruptRequested() { return interrupt_requested != 0; }
 
 // Windows dialogs are not played from answers files: nothing to check.
 std::vector<AnswersProblem> CheckAnswers(std::string_view, const DialogTable&, const std::vector<int>&) { return {}; }
+std::optional<std::string> LastAnsweredText(std::string_view, const DialogTable&, int) { return std::nullopt; }
 
 }  // namespace qreport
