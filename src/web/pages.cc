@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "text/counts.h"
+
 namespace qreport::web {
 namespace {
 
@@ -35,16 +37,12 @@ std::string Count(std::size_t n) {
   return digits;
 }
 
-std::string Plural(int n, std::string_view one) {
-  return std::to_string(n) + " " + std::string(one) + (n == 1 ? "" : "s");
-}
-
 std::string FindingsText(const ClientRow& row) {
   if (!row.ready) return "not checked yet";
   if (row.errors == 0 && row.warnings == 0) return "no findings";
   std::string text;
-  if (row.errors != 0) text = Plural(row.errors, "error");
-  if (row.warnings != 0) text += (text.empty() ? "" : ", ") + Plural(row.warnings, "warning");
+  if (row.errors != 0) text = Counted(row.errors, "error", "errors");
+  if (row.warnings != 0) text += (text.empty() ? "" : ", ") + Counted(row.warnings, "warning", "warnings");
   return text;
 }
 
