@@ -158,6 +158,7 @@ def main():
     if len(sys.argv) < 2:
         fail("usage: quickstart_test.py SOURCE_DIR [WORK_DIR]")
     source = os.path.abspath(sys.argv[1])
+    # A folder of its own, outside any checkout (kept when it is given, or when a step fails).
     work = sys.argv[2] if len(sys.argv) > 2 else tempfile.mkdtemp(prefix="qreport-quickstart-")
     copy = os.path.join(work, "qreport")
     shutil.rmtree(copy, ignore_errors=True)
@@ -191,6 +192,8 @@ def main():
         if missing is not None:
             fail("`%s` did not print %r (in the README's order); it printed:\n%s" % (command, missing, ran.stdout))
     print("quick start: %d steps as the README shows them" % len(steps))
+    if len(sys.argv) <= 2:
+        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":
