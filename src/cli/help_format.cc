@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "text/counts.h"
+#include "text/nearest_name.h"
 
 namespace qreport::cli {
 
@@ -91,22 +92,6 @@ std::string AfterColon(const std::string& message) {
   return at == std::string::npos ? message : message.substr(at + 2);
 }
 
-// The number of slips that turn `a` into `b`: a letter changed, left out, added, or two
-// neighbours swapped.
-std::size_t Slips(const std::string& a, const std::string& b) {
-  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
-  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      std::size_t changed = a[i - 1] == b[j - 1] ? 0 : 1;
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + changed});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-    }
-  }
-  return d[a.size()][b.size()];
-}
-
 std::string DidYouMean(const std::string& typed, const std::vector<std::string>& names) {
   std::string nearest = NearestName(typed, names);
   return nearest.empty() ? "" : "; did you mean " + nearest + "?";
@@ -128,22 +113,6 @@ std::vector<std::string> OptionNames(const CLI::App& app) {
 }
 
 }  // namespace
-
-std::string NearestName(const std::string& typed, const std::vector<std::string>& names) {
-  std::string bare = typed.substr(typed.find_first_not_of('-') == std::string::npos ? typed.size() : typed.find_first_not_of('-'));
-  const std::size_t allowed = bare.size() >= 6 ? 2 : 1;
-  std::string nearest;
-  std::size_t best = allowed + 1;
-  for (const std::string& name : names) {
-    std::string bare_name = name.substr(name.find_first_not_of('-') == std::string::npos ? name.size() : name.find_first_not_of('-'));
-    std::size_t slips = Slips(bare, bare_name);
-    if (slips < best && slips < bare_name.size()) {
-      best = slips;
-      nearest = name;
-    }
-  }
-  return nearest;
-}
 
 std::string PlainUsageError(const CLI::App& app, const CLI::ParseError& error, const std::vector<std::string>& args) {
   const std::string message = error.what();

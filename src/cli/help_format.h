@@ -27,11 +27,6 @@ class HelpFormat : public CLI::Formatter {
 // `args` are the command's arguments after the program name.
 std::string PlainUsageError(const CLI::App& app, const CLI::ParseError& error, const std::vector<std::string>& args);
 
-// The name among `names` that `typed` most likely misspells (one letter wrong, missing, extra or
-// two letters swapped; two such slips in a name of six letters or more), or "" when none is that
-// close. `qreport rnu` gives "run", `--jsno` "--json".
-std::string NearestName(const std::string& typed, const std::vector<std::string>& names);
-
 // "qreport run --help" for the subcommand being parsed, "qreport --help" when there is none.
 std::string HelpCommandFor(const CLI::App& app);
 

@@ -33,6 +33,7 @@
 #include "platform/files.h"
 #ifdef QREPORT_WEB
 #include "cli/serve_command.h"
+#include "text/nearest_name.h"
 #endif
 
 #ifndef QREPORT_VERSION
@@ -61,7 +62,7 @@ void AddHelpCommand(CLI::App& app, int& exit_status) {
       if (command == nullptr) {
         std::vector<std::string> names;
         for (CLI::App* candidate : app.get_subcommands([](CLI::App*) { return true; })) names.push_back(candidate->get_name());
-        std::string nearest = qreport::cli::NearestName(*topic, names);
+        std::string nearest = qreport::NearestName(*topic, names);
         throw CLI::ValidationError("no command named '" + *topic + "'" + (nearest.empty() ? "" : "; did you mean " + nearest + "?"));
       }
       std::cout << command->help(app.get_name(), CLI::AppFormatMode::Normal);

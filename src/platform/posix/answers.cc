@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/posix/dialog_state.h"
 #include "text/ascii.h"
+#include "text/nearest_name.h"
 #include "text/read_to_end.h"
 
 namespace qreport {
@@ -59,37 +60,14 @@ bool ParseName(std::string_view text, std::string& name) {
   return true;
 }
 
-// How many single-character edits (insert, delete, change, ignoring ASCII case) turn `a` into `b`.
-std::size_t EditDistance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      std::size_t above = row[j];
-      bool same = LowerAscii(a[i - 1]) == LowerAscii(b[j - 1]);
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
 // The name of a control of `table` nearest to `name`, or "" when none is near enough to be
-// what was meant (more than a third of the name's characters would have to change).
-std::string_view NearestName(std::string_view name, const DialogTable& table) {
-  std::string_view best;
-  std::size_t best_distance = name.size() / 3 + 1;
+// what was meant.
+std::string NearestControlName(std::string_view name, const DialogTable& table) {
+  std::vector<std::string> names;
   for (const DialogControl& c : table.controls) {
-    if (c.name.empty()) continue;
-    std::size_t d = EditDistance(name, c.name);
-    if (d < best_distance) {
-      best = c.name;
-      best_distance = d;
-    }
+    if (!c.name.empty()) names.emplace_back(c.name);
   }
-  return best;
+  return NearestName(name, names);
 }
 
 // A money box's text that an answers file may hold: blank (0), or an amount with an optional
@@ -203,9 +181,9 @@ std::vector<AnswersProblem> CheckAnswers(std::string_view bytes, const DialogTab
     const DialogControl* control = AnswerControl(a, table);
     if (control == nullptr && !a.known_id) {
       std::string message = "'" + a.name + "' names no control of the dialog '" + table.title + "'";
-      std::string_view nearest = NearestName(a.name, table);
+      const std::string nearest = NearestControlName(a.name, table);
       message += nearest.empty() ? std::string(" (qreport-run(1) lists the names)")
-                                 : "; did you mean " + std::string(nearest) + "?";
+                                 : "; did you mean " + nearest + "?";
       error(a.line, message);
       continue;
     }
