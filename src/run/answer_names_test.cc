@@ -180,6 +180,8 @@ TEST(AnswerNames, FirstValuesAnswersReadBackAsTheFirstValues) {
   EXPECT_NE(options.find("# Jan/1st mo (216)\nmonth1= 1234.5\n"), std::string::npos) << options;
   EXPECT_NE(options.find("# Monthly depositor (220)\nmonthly_depositor=0\n"), std::string::npos);
   EXPECT_NE(options.find("# Print 941 (242)\nprint_941=1\n"), std::string::npos);
+  // The captions' code page apostrophe is written as an editor shows it.
+  EXPECT_NE(options.find("# 7e. Prior quarter\u2019s social security"), std::string::npos);
   EXPECT_TRUE(options.ends_with("# Done (401)\ndone\n"));
   const std::string date = FirstValuesAnswers(tables[1], names[1], kOkButton, "");
   EXPECT_NE(date.find("# Enter Report Date (101)\nreport_date=06/30/04\n"), std::string::npos) << date;

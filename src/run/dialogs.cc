@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "text/ascii.h"
+#include "text/cp1252.h"
 #include "text/masks.h"
 #include "text/numbers.h"
 
@@ -128,7 +129,8 @@ std::string FirstValuesAnswers(const DialogTable& table, std::span<const Control
     heading = end == std::string_view::npos ? std::string_view() : heading.substr(end + 1);
   }
   auto entry = [&](const DialogControl& c, std::string_view value, bool has_value) {
-    text += "\n# " + ControlCaption(table, names, c.id) + " (" + std::to_string(c.id) + ")\n";
+    // The captions are the dialog's code page text; a comment is for an editor, so UTF-8.
+    text += "\n# " + Utf8FromCp1252(ControlCaption(table, names, c.id)) + " (" + std::to_string(c.id) + ")\n";
     // A line ends at LF and drops a CR before it: such a text has no line, and the box keeps it.
     if (value.find('\n') != std::string_view::npos || value.ends_with('\r')) {
       text += "# " + std::string(c.name) + " starts with a text that no answers line can hold; the box keeps it\n";
