@@ -33,8 +33,8 @@
 #include "platform/files.h"
 #ifdef QREPORT_WEB
 #include "cli/serve_command.h"
-#include "text/nearest_name.h"
 #endif
+#include "text/nearest_name.h"
 
 #ifndef QREPORT_VERSION
 #define QREPORT_VERSION "0"

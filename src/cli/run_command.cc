@@ -28,8 +28,8 @@
 #include "run/saved_entries.h"
 #ifdef QREPORT_RENDERER
 #include "escp/cairo/render.h"
-#include "text/counts.h"
 #endif
+#include "text/counts.h"
 
 namespace qreport::cli {
 namespace {
