@@ -55,7 +55,7 @@ TEST(Slips, EachIsRefusedWithItsMessageAndStatus) {
       {"lines client --answers no-control", 2, "", "qreport: no-control:2: 999 is not a control"},
       // A money text that is no number: no more deposits of $0 and the whole liability due.
       {"run client --answers no-number --printer-reply ''", 2, "",
-       "qreport: no-number:1: 'abc' in money box 211 is not a number"},
+       "qreport: no-number:1: 'abc' in money box 211 is not an amount"},
       {"check client --answers no-number --json", 2, "no-number:1: 'abc' in money box 211", ""},
       {"lines client --answers no-number --json", 2, "", "no-number:1: 'abc' in money box 211"},
       // No usable rates on the form route.

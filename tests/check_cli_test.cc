@@ -84,8 +84,8 @@ TEST(CheckCli, SlipsInTheClientFolderAreFound) {
       {"a city line without a comma", [](ClientFolderSpec& spec) { spec.client->city_line = "SPRINGFIELD IL 62704"; }, nullptr, 2,
        "error city-line: the city line \"SPRINGFIELD IL 62704\" has no comma"},
       {"a lower-case FICA flag", [](ClientFolderSpec& spec) { spec.employees[0].fica_flag = 'y'; }, nullptr, 1,
-       "warning fica-flag: 1 employee has wages and a social security flag other than Y, so they are not subject to social "
-       "security and Medicare: only a capital Y is: A1 (flag \"y\")"},
+       "warning fica-flag: 1 employee has wages but a social security flag other than \"Y\" (only a capital Y makes wages "
+       "subject to social security and Medicare): A1 (flag \"y\")"},
       {"an undefined byte in a name", [](ClientFolderSpec& spec) { spec.employees[0].name = "ZO\x81"; }, nullptr, 1,
        "warning file-warning: employee entry 1 name: holds a byte code page 1252 leaves undefined (0x81"},
       {"a client file cut short", nullptr,

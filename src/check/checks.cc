@@ -196,8 +196,8 @@ struct EmployeeChecks::State {
   EmployeeFinding over{"over-wage-base", Severity::kWarning,
                        "year's wages and tips above the social security wage base of the rates file", {}, 0};
   EmployeeFinding fica{"fica-flag", Severity::kWarning,
-                       "wages and a social security flag other than Y, so they are not subject to social security and "
-                       "Medicare: only a capital Y is",
+                       "wages but a social security flag other than \"Y\" (only a capital Y makes wages subject to "
+                       "social security and Medicare)",
                        {}, 0};
   double base = 0;
   bool started = false;

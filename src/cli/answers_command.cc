@@ -88,7 +88,7 @@ void AddAnswersCommand(CLI::App& app, int& exit_status) {
       "comment with its caption and number, in the order of the dialog; the button that ends the\n"
       "dialog (done or date_ok) comes last. Edit it and give it to 'qreport run DATADIR --answers\n"
       "FILE'; unchanged, it gives the report of the dialog's first values. qreport-run(1) and\n"
-      "docs/formats.md list the names and numbers. Nothing in DATADIR changes.\n"
+      "docs/formats.md list the names and numbers. Nothing else in DATADIR changes.\n"
       "Exit status: 0 written, 1 DATADIR cannot be read or FILE exists (without --force) or cannot\n"
       "be written, 2 wrong usage.");
   sub->add_option("DATADIR", options->data_dir, "the client folder")->required()->type_name("");

@@ -116,21 +116,18 @@ TEST(AnswerNames, TheCheckSpeaksOfANamedLineByItsName) {
     const char* message;  // "" for no problem
   } cases[] = {
       {"depsits=1", &options,
-       "'depsits' names no control of the dialog 'Quarterly Report including 941 facsimile for: /data/client'; did "
-       "you mean deposits?"},
+       "'depsits' names no box of this client's dialog; did you mean deposits?"},
       {"semiweekly=1", &options,
-       "'semiweekly' names no control of the dialog 'Quarterly Report including 941 facsimile for: /data/client' "
-       "(qreport-run(1) lists the names)"},
+       "'semiweekly' names no box of this client's dialog ('qreport answers DATADIR' lists its names)"},
       {"montth2=1", &options,
-       "'montth2' names no control of the dialog 'Quarterly Report including 941 facsimile for: /data/client'; did "
-       "you mean month2?"},
-      {"dateok", &date, "'dateok' names no control of the dialog 'Quarterly Report'; did you mean date_ok?"},
+       "'montth2' names no box of this client's dialog; did you mean month2?"},
+      {"dateok", &date, "'dateok' names no box of this client's dialog; did you mean date_ok?"},
       // A name of the other dialog is no control of this one, and nothing here is near it.
-      {"deposits=1", &date, "'deposits' names no control of the dialog 'Quarterly Report' (qreport-run(1) lists the names)"},
+      {"deposits=1", &date, "'deposits' names no box of this client's dialog ('qreport answers DATADIR' lists its names)"},
       {"monthly_depositor=yes", &options, "check box monthly_depositor (220) takes 0 or 1, not 'yes'"},
-      {"Deposits=abc", &options, "'abc' in money box deposits (211) is not a number (e.g. 1234.56, $1,234.56 or -5)"},
-      {"7a=1", &options, "a line is ID or ID=TEXT, with ID a control's number or name"},
-      {"month 1=1", &options, "a line is ID or ID=TEXT, with ID a control's number or name"},
+      {"Deposits=abc", &options, "'abc' in money box deposits (211) is not an amount such as 1234.56, $1,234.56 or -5 (blank is 0)"},
+      {"7a=1", &options, "a line is NAME or NAME=TEXT, with NAME a box's name or number (deposits=9758.41)"},
+      {"month 1=1", &options, "a line is NAME or NAME=TEXT, with NAME a box's name or number (deposits=9758.41)"},
       {"DEPOSITS=$1,234.56", &options, ""},
       {"date_ok", &date, ""},
   };

@@ -147,7 +147,7 @@ class RunSession {
 // The strict reading of the answers file `path` that every command applies before it computes
 // anything, against the dialog `session` shows: each error as "PATH:LINE: message" (a line that
 // names no control of the dialog, or names a label; a check box's text other than 0 or 1; a
-// money box's text that is not a number), and "PATH: cannot be read" for a file that cannot be.
+// money box's text that is not an amount), and "PATH: cannot be read" for a file that cannot be.
 // What the file loses but still plays (a text cut at the box's limit) goes to `warnings`, when
 // given, in the same form. Text typed into a dialog keeps its lenient reading.
 std::vector<std::string> AnswersFileErrors(const std::string& path, const RunSession& session,

@@ -138,10 +138,11 @@ std::string ClientsListHtml(const ListPage& page, const ListQuery& query, std::s
       "<noscript><p class=\"noscript\">Each client's name opens its report: its pages and downloads. Writing a "
       "report needs the client's dialog, and the dialog needs JavaScript; without it, the qreport command does that "
       "work: qreport run on a client folder.</p></noscript>\n";
-  if (page.running) {
-    html += "<p class=\"progress\">" + std::string(page.first ? "computing " : "checking ") + Count(page.done) +
-            " of " + Count(page.of) + " clients" +
-            (page.first ? "; the page loads again by itself until they are done." : " for changes.") + "</p>\n";
+  // Only the first computation is worth a line: a later pass only looks for changes, and this
+  // page, written once, would go on saying it looks.
+  if (page.running && page.first) {
+    html += "<p class=\"progress\">computing " + Count(page.done) + " of " + Count(page.of) +
+            " clients; the page loads again by itself until they are done.</p>\n";
   }
   const std::size_t first = page.matching == 0 ? 0 : query.offset + 1;
   const std::size_t last = query.offset + page.rows.size();

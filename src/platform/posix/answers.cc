@@ -175,14 +175,14 @@ std::vector<AnswersProblem> CheckAnswers(std::string_view bytes, const DialogTab
   auto error = [&](int line, std::string message) { problems.push_back({line, false, std::move(message)}); };
   for (const Answer& a : ParseAnswers(bytes)) {
     if (!a.known_id && a.name.empty()) {
-      error(a.line, "a line is ID or ID=TEXT, with ID a control's number or name");
+      error(a.line, "a line is NAME or NAME=TEXT, with NAME a box's name or number (deposits=9758.41)");
       continue;
     }
     const DialogControl* control = AnswerControl(a, table);
     if (control == nullptr && !a.known_id) {
-      std::string message = "'" + a.name + "' names no control of the dialog '" + table.title + "'";
+      std::string message = "'" + a.name + "' names no box of this client's dialog";
       const std::string nearest = NearestControlName(a.name, table);
-      message += nearest.empty() ? std::string(" (qreport-run(1) lists the names)")
+      message += nearest.empty() ? std::string(" ('qreport answers DATADIR' lists its names)")
                                  : "; did you mean " + nearest + "?";
       error(a.line, message);
       continue;
@@ -207,7 +207,7 @@ std::vector<AnswersProblem> CheckAnswers(std::string_view bytes, const DialogTab
       case ControlKind::kTextBox: {
         bool money = std::find(money_boxes.begin(), money_boxes.end(), control->id) != money_boxes.end();
         if (money && a.has_text && !IsMoneyText(a.text)) {
-          error(a.line, Quoted(a.text) + " in money box " + id + " is not a number (e.g. 1234.56, $1,234.56 or -5)");
+          error(a.line, Quoted(a.text) + " in money box " + id + " is not an amount such as 1234.56, $1,234.56 or -5 (blank is 0)");
         }
         if (a.text_cut) {
           problems.push_back({a.line, true,
