@@ -186,6 +186,23 @@ std::string ReportPageHtml(const json& client) {
           HtmlEscaped(written.is_number() ? "written " + WrittenAt(written.get<long long>()) : "no report yet") +
           "</p>\n";
 
+  // The findings of the checks, which the clients list only counts.
+  const json& findings = client.contains("findings") ? client["findings"] : json();
+  if (findings.is_array()) {
+    html += "<section class=\"findings\" aria-labelledby=\"findings-title\"><h2 id=\"findings-title\">Findings"
+            "</h2>\n";
+    if (findings.empty()) html += "<p>The checks found nothing to correct.</p>\n";
+    if (!findings.empty()) html += "<ul>\n";
+    for (const json& f : findings) {
+      const std::string severity = f.value("severity", "");
+      html += "<li class=\"" + HtmlEscaped(severity) + "\"><strong>" +
+              HtmlEscaped(severity == "error" ? "Error" : "Warning") + "</strong> " + HtmlEscaped(f.value("code", "")) +
+              ": " + HtmlEscaped(f.value("message", "")) + "</li>\n";
+    }
+    if (!findings.empty()) html += "</ul>\n";
+    html += "</section>\n";
+  }
+
   html += "<div class=\"actions\">\n";
   if (pages > 0) {
     html += Download(base + "/report.pdf", name + "-report.pdf", "Download PDF");

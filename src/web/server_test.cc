@@ -549,6 +549,8 @@ TEST_F(Served, PagesWithoutTheScriptShowTheListAndTheReports) {
   EXPECT_NE(report->body.find("href=\"/api/clients/demo/report.pdf\""), std::string::npos);
   EXPECT_NE(report->body.find("href=\"/api/clients/demo/report.txt\""), std::string::npos);
   EXPECT_EQ(report->body.find("<script"), std::string::npos);
+  // The findings the list only counts are there in words.
+  EXPECT_NE(report->body.find("<strong>Warning</strong> fica-flag: "), std::string::npos) << report->body;
 
   auto unknown = Get("/clients/nobody");
   ASSERT_TRUE(unknown);
