@@ -17,20 +17,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::PlainClient;
+using testing::FolderFiles;
 using testing::ReadFile;
 using testing::RunQreport;
 using testing::TempDir;
 
 constexpr const char* kNoEnvironment = "-u QREPORT_ANSWERS -u QREPORT_PRINTER_REPLY -u QREPORT_PRINT_LOG";
-
-// Every file of a folder with its bytes.
-std::map<std::string, std::string> Snapshot(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
-    files[e.path().filename().string()] = ReadFile(e.path());
-  }
-  return files;
-}
 
 // A client folder "client" in `work`: the demo client (form route, with saved entries and
 // liabilities), or a plain client whose payroll year takes the short route.
@@ -98,11 +90,11 @@ TEST(AnswersCommand, WritesTheDialogsFirstValuesAndChangesNothing) {
     SCOPED_TRACE(c.what);
     TempDir work;
     WriteClient(work, c.form_route);
-    const auto before = Snapshot(work / "client");
+    const auto before = FolderFiles(work / "client");
     testing::CommandOutcome o = RunQreport(work, "answers client -o first", kNoEnvironment);
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, "");
-    EXPECT_TRUE(Snapshot(work / "client") == before) << "the client folder changed";
+    EXPECT_TRUE(FolderFiles(work / "client") == before) << "the client folder changed";
     const std::string written = ReadFile(work / "first");
     EXPECT_TRUE(written.starts_with("# Answers for 'qreport run client --answers FILE'")) << written;
     EXPECT_TRUE(written.ends_with(c.ending)) << written;

@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 using testing::PlainClient;
 using testing::PlainEmployee;
 using testing::Quoted;
+using testing::FolderFiles;
 using testing::ReadFile;
 using testing::RunQreport;
 using testing::TempDir;
@@ -216,13 +217,6 @@ TEST(Batch, ScheduleBBesideTheReportAsSingleRunsWriteIt) {
   EXPECT_TRUE(fs::exists(work / "out" / "semi-2005Q2-scheduleb.txt"));
 }
 
-// Every file of `dir` with its content.
-std::map<std::string, std::string> Files(const fs::path& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(dir)) files[entry.path().filename().string()] = ReadFile(entry.path());
-  return files;
-}
-
 TEST(Batch, KilledBatchResumesWithSkipDone) {
   TempDir work;
   WriteRatesFile(work.path(), {"6.2", "6.2", "94200", "1.45", "1.45", "0"});
@@ -243,7 +237,7 @@ TEST(Batch, KilledBatchResumesWithSkipDone) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status)) << "the batch ended before it was killed";
-  std::map<std::string, std::string> before = Files(work / "out");
+  std::map<std::string, std::string> before = FolderFiles(work / "out");
   EXPECT_EQ(before.count("batch-summary.csv"), 0u);
 
   testing::CommandOutcome o = RunQreport(work, "batch -j 2 --skip-done --root clients --out out --rates-dir .");
@@ -259,7 +253,7 @@ TEST(Batch, KilledBatchResumesWithSkipDone) {
   }
   EXPECT_GE(skipped, 1u);
   // What the killed batch finished is kept as it was; every report is whole; nothing half done.
-  std::map<std::string, std::string> after = Files(work / "out");
+  std::map<std::string, std::string> after = FolderFiles(work / "out");
   for (const auto& [name, content] : before) {
     if (name.ends_with(".txt")) {
       EXPECT_EQ(after[name], content) << name;

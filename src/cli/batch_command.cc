@@ -83,7 +83,7 @@ int BatchEnd(const BatchResult& result, const fs::path& summary) {
   csv += ".csv";
   std::cout << csv.string() << std::endl;
   if (!result.not_clients.empty()) {
-    std::cerr << "qreport: " << Counted(static_cast<std::int64_t>(result.not_clients.size()), "folder", "folders")
+    std::cerr << "qreport: " << Counted(result.not_clients.size(), "folder", "folders")
               << " without a CLIENT file left out (see not_clients in the summary)\n";
   }
   if (result.interrupted) {

@@ -92,17 +92,6 @@ std::string AfterColon(const std::string& message) {
   return at == std::string::npos ? message : message.substr(at + 2);
 }
 
-std::string DidYouMean(const std::string& typed, const std::vector<std::string>& names) {
-  std::string nearest = NearestName(typed, names);
-  return nearest.empty() ? "" : "; did you mean " + nearest + "?";
-}
-
-std::vector<std::string> CommandNames(const CLI::App& app) {
-  std::vector<std::string> names;
-  for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) names.push_back(command->get_name());
-  return names;
-}
-
 // The long options of `app` as typed ("--json"), its help and version flags included.
 std::vector<std::string> OptionNames(const CLI::App& app) {
   std::vector<std::string> names;
@@ -113,6 +102,17 @@ std::vector<std::string> OptionNames(const CLI::App& app) {
 }
 
 }  // namespace
+
+std::string DidYouMean(const std::string& typed, const std::vector<std::string>& names) {
+  std::string nearest = NearestName(typed, names);
+  return nearest.empty() ? "" : "; did you mean " + nearest + "?";
+}
+
+std::vector<std::string> CommandNames(const CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) names.push_back(command->get_name());
+  return names;
+}
 
 std::string PlainUsageError(const CLI::App& app, const CLI::ParseError& error, const std::vector<std::string>& args) {
   const std::string message = error.what();

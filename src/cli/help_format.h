@@ -27,6 +27,13 @@ class HelpFormat : public CLI::Formatter {
 // `args` are the command's arguments after the program name.
 std::string PlainUsageError(const CLI::App& app, const CLI::ParseError& error, const std::vector<std::string>& args);
 
+// "; did you mean NAME?" for the name among `names` that `typed` most likely misspells, or ""
+// when none is that close.
+std::string DidYouMean(const std::string& typed, const std::vector<std::string>& names);
+
+// The names of `app`'s commands.
+std::vector<std::string> CommandNames(const CLI::App& app);
+
 // "qreport run --help" for the subcommand being parsed, "qreport --help" when there is none.
 std::string HelpCommandFor(const CLI::App& app);
 

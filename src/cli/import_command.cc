@@ -49,7 +49,7 @@ int ImportChecked(const ImportOptions& o) {
   }
   if (!errors.empty()) {
     for (const std::string& e : errors) std::cerr << e << "\n";
-    std::cerr << "qreport: nothing was written (" << Counted(static_cast<std::int64_t>(errors.size()), "problem", "problems")
+    std::cerr << "qreport: nothing was written (" << Counted(errors.size(), "problem", "problems")
               << " in the input)\n";
     return kUsage;
   }
@@ -59,7 +59,7 @@ int ImportChecked(const ImportOptions& o) {
     std::cerr << "qreport: " << e.what() << "\n";
     return kCouldNotStart;
   }
-  std::cout << "client folder: " << o.data_dir << " (" << Counted(static_cast<std::int64_t>(document.folder.employees.size()), "employee", "employees") << ")\n";
+  std::cout << "client folder: " << o.data_dir << " (" << Counted(document.folder.employees.size(), "employee", "employees") << ")\n";
   return kDone;
 }
 

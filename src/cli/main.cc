@@ -34,7 +34,6 @@
 #ifdef QREPORT_WEB
 #include "cli/serve_command.h"
 #endif
-#include "text/nearest_name.h"
 
 #ifndef QREPORT_VERSION
 #define QREPORT_VERSION "0"
@@ -60,10 +59,7 @@ void AddHelpCommand(CLI::App& app, int& exit_status) {
         if (candidate->get_name() == *topic) command = candidate;
       }
       if (command == nullptr) {
-        std::vector<std::string> names;
-        for (CLI::App* candidate : app.get_subcommands([](CLI::App*) { return true; })) names.push_back(candidate->get_name());
-        std::string nearest = qreport::NearestName(*topic, names);
-        throw CLI::ValidationError("no command named '" + *topic + "'" + (nearest.empty() ? "" : "; did you mean " + nearest + "?"));
+        throw CLI::ValidationError("no command named '" + *topic + "'" + qreport::cli::DidYouMean(*topic, qreport::cli::CommandNames(app)));
       }
       std::cout << command->help(app.get_name(), CLI::AppFormatMode::Normal);
     }

@@ -133,14 +133,14 @@ int Render(const RenderRequest& request) {
                   << ": " << d.message << "\n";
       }
       if (drawn.more_diagnostics > 0) {
-        std::cerr << (input == "-" ? "<stdin>" : input) << ": " << Counted(static_cast<std::int64_t>(drawn.more_diagnostics), "more sequence", "more sequences")
+        std::cerr << (input == "-" ? "<stdin>" : input) << ": " << Counted(drawn.more_diagnostics, "more sequence", "more sequences")
                   << " skipped\n";
       }
     }
     if (!pdf_to_stdout) {
       std::cout << "pdf: " << request.pdf << "\n";
       if (!request.png_dir.empty()) {
-        std::cout << "png: " << Counted(static_cast<std::int64_t>(drawn.pngs.size()), "page", "pages") << " in "
+        std::cout << "png: " << Counted(drawn.pngs.size(), "page", "pages") << " in "
                   << request.png_dir << "\n";
       }
       std::cout << std::flush;

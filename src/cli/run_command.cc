@@ -263,7 +263,7 @@ int RunClientReport(const RunRequest& request) {
       break;
   }
   if (!cut_short.empty()) {
-    std::cerr << "qreport: damaged: " << Counted(static_cast<std::int64_t>(cut_short.size()), "record file is", "record files are")
+    std::cerr << "qreport: damaged: " << Counted(cut_short.size(), "record file is", "record files are")
               << " cut short; " << report << " holds what they hold, with their missing bytes as zeros\n";
     TellFacsimile(outcome, request.data_dir);
     return kDamaged;

@@ -244,7 +244,7 @@ void EmployeeInspection::OnEntry(std::int64_t entry, Bytes index, Bytes master, 
   }
   if (static_cast<std::uint64_t>(employee.record_number) > master_records_) {
     Warn(where + ": record number " + std::to_string(employee.record_number) + " is past the end of EMPLOYEE.fil (" +
-         Counted(static_cast<std::int64_t>(master_records_), "record", "records") + "): its amounts read as zero");
+         Counted(master_records_, "record", "records") + "): its amounts read as zero");
   }
   bool odd = false;
   employee.key = TrimRight(TextAt(master, kKeyOffset, kKeyWidth));

@@ -27,16 +27,11 @@
 namespace qreport {
 namespace {
 
+using testing::FolderFiles;
 using testing::ReadFile;
 using testing::RunQreport;
 using testing::TempDir;
 namespace fs = std::filesystem;
-
-std::map<std::string, std::string> Files(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(folder)) files[entry.path().filename().string()] = ReadFile(entry.path());
-  return files;
-}
 
 // A generated client folder: texts of every length (empty, full, bytes above 127, NUL), amounts
 // at the packed limits and with 99 hundredths, negative amounts, record numbers below 1, shared,
@@ -125,14 +120,14 @@ TEST(ClientDocument, InspectThenImportGivesBackEveryFileByteForByte) {
     WriteLetterheadFile(dir / "from", letterhead);
     WriteBytes(dir / "from" / "save941.info", "A DESIGNEE \r\n555 \r\n&LH1% \r\nNY  \r\n");
 
-    auto before = Files(dir / "from");
+    auto before = FolderFiles(dir / "from");
     nlohmann::ordered_json j = ClientDocumentJson(InspectClientFolder((dir / "from").string(), (dir / "from").string()));
-    ASSERT_EQ(Files(dir / "from"), before) << "inspect wrote into the folder";
+    ASSERT_EQ(FolderFiles(dir / "from"), before) << "inspect wrote into the folder";
     std::vector<std::string> errors;  // the import checks the document against the schema too
     ClientDocument doc = ParseClientDocument(j.dump(), "client.json", errors);
     ASSERT_EQ(errors, std::vector<std::string>{});
     WriteClientDocumentFiles(doc, dir / "to");
-    ASSERT_EQ(Files(dir / "to"), before);
+    ASSERT_EQ(FolderFiles(dir / "to"), before);
   }
 }
 
@@ -140,14 +135,14 @@ TEST(ClientDocument, DemoRoundTripsThroughTheCommand) {
   TempDir dir;
   WriteDemoClient(dir / "demo");
   fs::remove(dir / "demo" / kDemoAnswersFile);
-  auto before = Files(dir / "demo");
+  auto before = FolderFiles(dir / "demo");
   auto inspect = RunQreport(dir, "inspect demo --rates-dir demo --json");
   ASSERT_EQ(inspect.status, 0) << inspect.err;
-  EXPECT_EQ(Files(dir / "demo"), before);
+  EXPECT_EQ(FolderFiles(dir / "demo"), before);
   WriteBytes(dir / "demo.json", inspect.out);
   auto import = RunQreport(dir, "import demo.json copy");
   ASSERT_EQ(import.status, 0) << import.err;
-  EXPECT_EQ(Files(dir / "copy"), before);
+  EXPECT_EQ(FolderFiles(dir / "copy"), before);
 }
 
 // What the run would read as zero or skip, each in a folder that shows it.
@@ -181,9 +176,9 @@ TEST(ClientDocument, InspectWarnsOfWhatTheRunSkipsAndWritesNothing) {
     TempDir dir;
     WriteDemoClient(dir.path());
     c.spoil(dir.path());
-    auto before = Files(dir.path());
+    auto before = FolderFiles(dir.path());
     Inspection in = InspectClientFolder(dir.str(), dir.str());
-    EXPECT_EQ(Files(dir.path()), before);
+    EXPECT_EQ(FolderFiles(dir.path()), before);
     std::string all;
     for (const std::string& w : in.warnings) all += w + "\n";
     EXPECT_NE(all.find(c.warning), std::string::npos) << all;
@@ -511,7 +506,7 @@ TEST(ImportCommand, AccentedNamesAreStoredInTheCodePageAndComeBack) {
   WriteBytes(dir / "again.json", inspect.out);
   auto again = RunQreport(dir, "import again.json copy");
   ASSERT_EQ(again.status, 0) << again.err;
-  EXPECT_EQ(Files(dir / "copy"), Files(dir / "out"));
+  EXPECT_EQ(FolderFiles(dir / "copy"), FolderFiles(dir / "out"));
 }
 
 // A rates folder's files are every client's there: import writes them when missing or the same,

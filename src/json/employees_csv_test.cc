@@ -18,16 +18,11 @@
 namespace qreport {
 namespace {
 
+using testing::FolderFiles;
 using testing::ReadFile;
 using testing::RunQreport;
 using testing::TempDir;
 namespace fs = std::filesystem;
-
-std::map<std::string, std::string> Files(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(folder)) files[entry.path().filename().string()] = ReadFile(entry.path());
-  return files;
-}
 
 const char kClientJson[] = R"({"format": "qreport client folder 1", "client": {"employer_name": "HARBOR BAKERY",
     "payroll_date": "093026", "ein": "12-3456789", "city_line": "SPRINGFIELD, IL 62704"}})";
@@ -50,7 +45,7 @@ TEST(EmployeesCsv, PlainAndNumberedColumnNamesGiveTheSameFolder) {
   ASSERT_EQ(numbered.status, 0) << numbered.err;
   auto plain = RunQreport(dir, "import client.json --employees plain.csv plain");
   ASSERT_EQ(plain.status, 0) << plain.err;
-  EXPECT_EQ(Files(dir / "plain"), Files(dir / "numbered"));
+  EXPECT_EQ(FolderFiles(dir / "plain"), FolderFiles(dir / "numbered"));
   // And the plain names land where the report reads them.
   auto lines = RunQreport(dir, "lines plain --rates-dir plain --json");
   ASSERT_EQ(lines.status, 0) << lines.err;
@@ -132,7 +127,7 @@ TEST(EmployeesCsv, InspectCsvImportsBackToTheSameFolder) {
   WriteBytes(dir / "employees.csv", csv.out);
   auto import = RunQreport(dir, "import client.json --employees employees.csv to");
   ASSERT_EQ(import.status, 0) << import.err << csv.out;
-  EXPECT_EQ(Files(dir / "to"), Files(dir / "from"));
+  EXPECT_EQ(FolderFiles(dir / "to"), FolderFiles(dir / "from"));
 }
 
 // The CSV has no column for an index entry's own key: inspect says so rather than lose it unseen.

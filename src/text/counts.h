@@ -2,7 +2,8 @@
 // names several things: "1 employee", "2 employees"; "1, 2 and 3".
 #pragma once
 
-#include <cstdint>
+#include <concepts>
+#include <type_traits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,9 +11,12 @@
 namespace qreport {
 
 // `count` and `one` when it is 1 (or -1), else `count` and `many`: Counted(1, "page", "pages")
-// is "1 page", Counted(0, "page", "pages") is "0 pages".
-inline std::string Counted(std::int64_t count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 || count == -1 ? one : many);
+// is "1 page", Counted(0, "page", "pages") is "0 pages". Any integer type: a size needs no cast.
+template <std::integral Count>
+std::string Counted(Count count, std::string_view one, std::string_view many) {
+  bool single = count == 1;
+  if constexpr (std::is_signed_v<Count>) single = single || count == -1;
+  return std::to_string(count) + " " + std::string(single ? one : many);
 }
 
 // The items joined as a sentence lists them: "a", "a and b", "a, b and c" (`last` between the

@@ -58,6 +58,14 @@ std::string ReadFile(const std::filesystem::path& path) {
   return content.str();
 }
 
+std::map<std::string, std::string> FolderFiles(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    files[entry.path().filename().string()] = ReadFile(entry.path());
+  }
+  return files;
+}
+
 std::string Visible(std::string_view bytes) {
   static const char* kHex = "0123456789ABCDEF";
   std::string out;

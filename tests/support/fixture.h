@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ Employee DecodedEmployee(double quarter_wages, double quarter_tips, double year_
 
 // The whole content of a file ("" when missing).
 std::string ReadFile(const std::filesystem::path& path);
+
+// Every file of `folder` (not its subfolders' files) with its bytes, by name.
+std::map<std::string, std::string> FolderFiles(const std::filesystem::path& folder);
 
 // Compares `actual` with the golden file tests/golden/<name>. On a mismatch writes
 // <name>.actual beside it and returns a readable diff (ESC as \e, other control bytes as \xNN);

@@ -19,12 +19,12 @@ namespace {
 constexpr std::string_view kKeysHint = "Esc cancels  Tab moves  Space/Enter press  Alt+letter";
 constexpr std::string_view kCancelQuestion = "Cancel the report? (y/n)";
 
-enum class Answer { kYes, kNo, kInputEnded };
+enum class CancelReply { kYes, kNo, kInputEnded };
 
 // Asks kCancelQuestion in a small box over the dialog: y is yes; n, or Escape again, is no (an
 // Alt combination counts as its letter); other keys wait for one of those.
-Answer AskToCancel() {
-  Answer answer = Answer::kInputEnded;
+CancelReply AskToCancel() {
+  CancelReply answer = CancelReply::kInputEnded;
   CentredBoxLoop loop;
   loop.title = "Cancel";
   loop.place = [](int screen_rows, int screen_cols) {
@@ -39,17 +39,17 @@ Answer AskToCancel() {
     if (key.name == KeyName::kEscape) {
       std::optional<Key> next = KeyAfterEscape();
       if (!next) {
-        answer = Answer::kNo;
+        answer = CancelReply::kNo;
         return true;
       }
       typed = *next;
     }
     if (typed.IsCharacter('y') || typed.IsCharacter('Y')) {
-      answer = Answer::kYes;
+      answer = CancelReply::kYes;
       return true;
     }
     if (typed.IsCharacter('n') || typed.IsCharacter('N')) {
-      answer = Answer::kNo;
+      answer = CancelReply::kNo;
       return true;
     }
     if (typed.name != KeyName::kResize) ::beep();
@@ -82,9 +82,9 @@ class TerminalDialog {
           continue;
         }
         // Escape alone: the report is cancelled only when the user says so.
-        Answer answer = AskToCancel();
-        if (answer == Answer::kInputEnded) return kDialogClosed;
-        if (answer == Answer::kYes && !keys_.PressCancel()) return kDialogClosed;
+        CancelReply answer = AskToCancel();
+        if (answer == CancelReply::kInputEnded) return kDialogClosed;
+        if (answer == CancelReply::kYes && !keys_.PressCancel()) return kDialogClosed;
         continue;
       }
       // Keys meant for controls the user cannot see do nothing until the terminal is larger.
